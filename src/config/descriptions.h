@@ -1,0 +1,38 @@
+#ifndef VX_CONFIG_DESCRIPTIONS_H_
+#define VX_CONFIG_DESCRIPTIONS_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace vx {
+
+struct DescriptionEntry {
+  std::uint32_t tag_crc = 0;  ///< UpperCrc32 of the tag
+  std::string text;           ///< at most 40 characters
+};
+
+/// External area descriptions from a file beside the program.
+class DescriptionTable {
+ public:
+  static constexpr std::size_t kMaxEntries = 5000;
+  static constexpr std::size_t kMaxText = 40;
+  static constexpr std::uint32_t kEntryBytes = 45;
+
+  /// Adds the entries of `file_name` in the program's own directory; false
+  /// when it cannot be opened.
+  bool LoadDescriptions(Platform& platform, const std::string& file_name);
+  /// The description of the last entry with this tag CRC, or null.
+  const std::string* FindDescription(std::uint32_t tag_crc) const;
+  void ReleaseDescriptions() { entries_.clear(); }
+  const std::vector<DescriptionEntry>& entries() const { return entries_; }
+
+ private:
+  std::vector<DescriptionEntry> entries_;
+};
+
+}  // namespace vx
+
+#endif  // VX_CONFIG_DESCRIPTIONS_H_

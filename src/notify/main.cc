@@ -1,0 +1,4 @@
+#include "notify/notify_driver.h"
+#include "platform/host_platform.h"
+
+int main(int argc, char** argv) { return vx::RunOnHost(argc, argv, vx::RunNotify); }

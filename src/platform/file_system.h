@@ -1,0 +1,83 @@
+#ifndef VX_PLATFORM_FILE_SYSTEM_H_
+#define VX_PLATFORM_FILE_SYSTEM_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vx {
+
+/// DOS error codes as the programs report them. Every file operation answers
+/// with one of these (0 = success).
+namespace dos_error {
+constexpr int kNone = 0;
+constexpr int kFileNotFound = 2;
+constexpr int kPathNotFound = 3;
+constexpr int kTooManyOpenFiles = 4;
+constexpr int kAccessDenied = 5;
+constexpr int kInvalidHandle = 6;
+constexpr int kFileExists = 80;
+constexpr int kDiskRead = 100;
+constexpr int kDiskWrite = 101;
+constexpr int kFileNotOpen = 103;
+constexpr int kWriteProtected = 150;
+constexpr int kSeek = 156;
+constexpr int kDeviceFault = 162;
+}  // namespace dos_error
+
+enum class OpenMode {
+  kRead,       ///< existing file, read only, others may read and write it
+  kReadWrite,  ///< existing file, read and write in place, not truncated
+  kCreate,     ///< create, or truncate an existing file (under its existing name)
+  kCreateNew,  ///< create; fails with kFileExists when the name is taken
+};
+
+/// An open file. Short reads are not errors: `*got` tells how much came.
+class File {
+ public:
+  virtual ~File() = default;
+  virtual int Read(void* buffer, std::size_t size, std::size_t* got) = 0;
+  virtual int Write(const void* data, std::size_t size, std::size_t* put) = 0;
+  virtual int Seek(std::uint64_t position) = 0;
+  virtual int Tell(std::uint64_t* position) = 0;
+  virtual int Size(std::uint64_t* size) = 0;
+  /// Forces the written bytes to stable storage.
+  virtual int Sync() = 0;
+  virtual int Close() = 0;
+};
+
+/// The programs' view of files. Paths are DOS texts: '\' and '/' separate,
+/// "X:" names a drive, components are found regardless of case.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  virtual int Open(const std::string& path, OpenMode mode,
+                   std::unique_ptr<File>* file) = 0;
+  virtual int Remove(const std::string& path) = 0;
+  /// Puts `from` in place of `to` in one step; an existing `to` keeps its
+  /// name (in its own case) and its permissions.
+  virtual int Replace(const std::string& from, const std::string& to) = 0;
+  /// Creates a new empty file with a unique name in `directory` (a DOS
+  /// directory text, empty = current directory) and returns its path.
+  virtual int CreateTemporary(const std::string& directory,
+                              std::unique_ptr<File>* file,
+                              std::string* path) = 0;
+  /// Names of the ordinary, non-hidden files in `directory` whose name ends
+  /// in `suffix`, compared without regard to case.
+  virtual int ListFiles(const std::string& directory, const std::string& suffix,
+                        std::vector<std::string>* names) = 0;
+  /// A number that changes whenever entries of `directory` are added,
+  /// removed or renamed; 0 when unknown.
+  virtual std::uint64_t DirectoryStamp(const std::string& directory) = 0;
+  virtual bool IsDirectory(const std::string& path) = 0;
+  /// Full expansion: a path without a drive becomes the host's absolute
+  /// path ('/' separators, '.' and '..' folded, case as written); with a
+  /// drive it stays a DOS path (letter upper-cased, '\' separators, folded).
+  virtual std::string FullPath(const std::string& path) = 0;
+};
+
+}  // namespace vx
+
+#endif  // VX_PLATFORM_FILE_SYSTEM_H_

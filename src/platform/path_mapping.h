@@ -1,0 +1,33 @@
+#ifndef VX_PLATFORM_PATH_MAPPING_H_
+#define VX_PLATFORM_PATH_MAPPING_H_
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vx {
+
+/// Host directory of a drive letter (from DOSDRIVE_X); none = no such drive.
+using DriveLookup = std::function<std::optional<std::string>(char letter)>;
+/// Names of the entries of a host directory; none when it cannot be read.
+using DirectoryLister =
+    std::function<std::optional<std::vector<std::string>>(const std::string& dir)>;
+
+/// Full expansion of a DOS path text (see FileSystem::FullPath), made
+/// against the host directory `cwd`.
+std::string ExpandPath(std::string_view path, const std::string& cwd);
+
+/// The host path a DOS path names: drive through `drives`, relative paths
+/// against `cwd`, '.' and '..' folded, and each existing component in the
+/// case it has on disk (exact match first, else the first case-insensitive
+/// match in byte order). Components that do not exist keep their case.
+/// Returns a DOS error code: 3 for an unknown drive.
+int MapToHost(std::string_view path, const std::string& cwd,
+              const DriveLookup& drives, const DirectoryLister& lister,
+              std::string* host);
+
+}  // namespace vx
+
+#endif  // VX_PLATFORM_PATH_MAPPING_H_

@@ -1,0 +1,155 @@
+#ifndef VX_TESTING_FAKE_PLATFORM_H_
+#define VX_TESTING_FAKE_PLATFORM_H_
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace vx::testing {
+
+/// Files and directories in memory, under host-style absolute paths; DOS
+/// paths are mapped onto them exactly as on the host.
+class MemoryFileSystem : public FileSystem {
+ public:
+  MemoryFileSystem();
+
+  void SetCurrentDirectory(const std::string& host_dir);
+  const std::string& CurrentDirectory() const { return cwd_; }
+  void MapDrive(char letter, const std::string& host_dir);
+
+  /// Creates the file (and its parent directories), replacing any old one.
+  void AddFile(const std::string& host_path, std::vector<std::uint8_t> bytes);
+  void AddFile(const std::string& host_path, const std::string& text);
+  void AddDirectory(const std::string& host_path);
+  void SetReadOnly(const std::string& host_path, bool read_only);
+  void SetHidden(const std::string& host_path, bool hidden);
+
+  bool HasFile(const std::string& host_path) const;
+  std::vector<std::uint8_t> FileBytes(const std::string& host_path) const;
+  std::string FileText(const std::string& host_path) const;
+  /// Names of the files directly in `host_dir`, in byte order.
+  std::vector<std::string> FilesIn(const std::string& host_dir) const;
+
+  int Open(const std::string& path, OpenMode mode,
+           std::unique_ptr<File>* file) override;
+  int Remove(const std::string& path) override;
+  int Replace(const std::string& from, const std::string& to) override;
+  int CreateTemporary(const std::string& directory, std::unique_ptr<File>* file,
+                      std::string* path) override;
+  int ListFiles(const std::string& directory, const std::string& suffix,
+                std::vector<std::string>* names) override;
+  std::uint64_t DirectoryStamp(const std::string& directory) override;
+  bool IsDirectory(const std::string& path) override;
+  std::string FullPath(const std::string& path) override;
+
+  struct Node {
+    std::vector<std::uint8_t> bytes;
+    bool read_only = false;
+    bool hidden = false;
+  };
+
+ private:
+  int Map(const std::string& path, std::string* host);
+  void Touch(const std::string& host_dir);
+
+  std::string cwd_ = "/work";
+  std::map<char, std::string> drives_;
+  std::map<std::string, std::shared_ptr<Node>> files_;
+  std::set<std::string> dirs_;
+  std::map<std::string, std::uint64_t> stamps_;
+  std::uint64_t temp_counter_ = 0;
+};
+
+/// Plays a PC under MS-DOS 5.0 with no multitasker; `handler` may answer
+/// any interrupt first (return true when it did).
+class FakeMachine : public Machine {
+ public:
+  std::function<bool(std::uint8_t, Registers&)> handler;
+  std::map<std::uint32_t, std::uint8_t> memory;  ///< segment * 16 + offset
+  std::vector<std::pair<std::uint8_t, std::uint16_t>> calls;  ///< number, AX on entry
+
+  void Interrupt(std::uint8_t number, Registers& registers) override;
+  std::uint8_t ReadByte(std::uint16_t segment, std::uint16_t offset) override;
+  void SetByte(std::uint16_t segment, std::uint16_t offset, std::uint8_t value);
+};
+
+class FakeEnvironment : public Environment {
+ public:
+  std::map<std::string, std::string> variables;
+  std::string program_path = "/opt/vx/PROGRAM";
+  std::vector<std::string> arguments;
+
+  std::optional<std::string> Get(const std::string& name) const override;
+  std::string ProgramPath() const override { return program_path; }
+  const std::vector<std::string>& Arguments() const override { return arguments; }
+};
+
+class FixedClock : public Clock {
+ public:
+  DateTime now{1995, 3, 5, 9, 7, 3, 0};
+  int calls = 0;
+  DateTime Now() override {
+    ++calls;
+    return now;
+  }
+};
+
+class FakeMemory : public MemoryInfo {
+ public:
+  std::uint32_t largest = 0x7FFFFFFF;
+  std::uint32_t free = 0x7FFFFFFF;
+  std::uint32_t LargestFreeBlock() override { return largest; }
+  std::uint32_t FreeMemory() override { return free; }
+};
+
+class FakeBreaks : public BreakControl {
+ public:
+  int ignores = 0;
+  int restores = 0;
+  bool ignoring = false;
+  void Ignore() override {
+    ++ignores;
+    ignoring = true;
+  }
+  void Restore() override {
+    ++restores;
+    ignoring = false;
+  }
+};
+
+/// A whole machine in memory for running a program's driver in-process.
+class FakePlatform {
+ public:
+  FakePlatform();
+
+  MemoryFileSystem files;
+  Screen screen;
+  FakeMachine machine;
+  FakeEnvironment environment;
+  FixedClock clock;
+  FakeMemory memory;
+  FakeBreaks breaks;
+
+  Platform platform();
+  /// Runs `driver` and returns its exit code; `Output` then holds what the
+  /// plain renderer printed (scrolled-off rows, then the final screen).
+  int Run(int (*driver)(Platform&));
+  const std::string& Output() const { return output_; }
+  /// The final screen rows 1 to the last non-blank one, as the plain renderer
+  /// prints them, one string per row.
+  std::vector<std::string> ScreenLines() const;
+
+ private:
+  std::string output_;
+};
+
+}  // namespace vx::testing
+
+#endif  // VX_TESTING_FAKE_PLATFORM_H_
