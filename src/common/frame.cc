@@ -1,0 +1,205 @@
+#include "common/frame.h"
+
+#include <new>
+
+#include "common/crc.h"
+#include "common/program_stop.h"
+#include "common/text.h"
+
+namespace vx {
+namespace {
+
+constexpr char kDot = '\xFA';
+
+struct TitleSpec {
+  const char* name;  // up to the blank before the first dot
+  const char* assuming;
+  bool hide_before_drawing;
+  bool cursor_to_status_row;
+  int first_status_row;
+};
+
+const TitleSpec& Spec(ProgramKind kind) {
+  static const TitleSpec kNotify{"Vexlo Node notify v1.02", nullptr, true, false, 7};
+  static const TitleSpec kRa{"Vexlo to Remote Access Converter v1.02", nullptr, false, true, 8};
+  static const TitleSpec kFd{"Vexlo to FrontDoor Converter v1.02",
+                             "Assuming: FrontDoor v2.02/NC or higher", false, true, 8};
+  static const TitleSpec kIm{"Vexlo to InterMail Converter v1.02",
+                             "Assuming: InterMail v2.26 - v2.30", false, false, 8};
+  switch (kind) {
+    case ProgramKind::kNotify: return kNotify;
+    case ProgramKind::kRemoteAccess: return kRa;
+    case ProgramKind::kFrontDoor: return kFd;
+    case ProgramKind::kInterMail: return kIm;
+  }
+  return kNotify;
+}
+
+constexpr std::string_view kNoticeText =
+    "Freeware - no warranty of any kind. Use at your own risk, share it unchanged.";
+
+std::string NoticeLine() {
+  std::string line(78, ' ');
+  std::size_t left = (78 - kNoticeText.size()) / 2;
+  line.replace(left, kNoticeText.size(), kNoticeText);
+  return line;
+}
+
+constexpr std::uint32_t BannerChecksum(std::string_view title) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (char c : title) crc = UpdateCrc32(static_cast<std::uint8_t>(c), crc);
+  for (char c : kNoticeText) crc = UpdateCrc32(static_cast<std::uint8_t>(c), crc);
+  return crc;
+}
+
+// The banner texts as built into the program, checked against what the
+// program is about to show, so that a patched title is noticed.
+bool BannerIntact(ProgramKind kind, std::string_view title) {
+  static constexpr std::uint32_t kSums[] = {
+      BannerChecksum("Vexlo Node notify v1.02 \xFA FREEWARE \xFA"),
+      BannerChecksum("Vexlo to Remote Access Converter v1.02 \xFA FREEWARE \xFA"),
+      BannerChecksum("Vexlo to FrontDoor Converter v1.02 \xFA FREEWARE \xFA"),
+      BannerChecksum("Vexlo to InterMail Converter v1.02 \xFA FREEWARE \xFA"),
+  };
+  return BannerChecksum(title) == kSums[static_cast<int>(kind)] && NoticeLine().size() == 78;
+}
+
+std::string HexWord(std::uint16_t value) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string s(4, '0');
+  for (int i = 3; i >= 0; --i, value >>= 4) s[static_cast<std::size_t>(i)] = kDigits[value & 0xF];
+  return s;
+}
+
+}  // namespace
+
+std::string ProgramTitle(ProgramKind kind) {
+  return std::string(Spec(kind).name) + " " + kDot + " FREEWARE " + kDot;
+}
+
+Frame::Frame(Platform& platform, ProgramKind kind) : platform_(platform), kind_(kind) {}
+
+void Frame::StartUp() {
+  multitasker_ = DetectMultitasker(platform_.machine);
+  screen_info_ = ScreenInit(platform_.machine);
+  std::uint8_t mode = platform_.machine.ReadByte(0x40, 0x49);
+  if (mode != 7 && mode > 3) ResetScreen();
+  if (kind_ != ProgramKind::kNotify) InstallBreakGuard();
+}
+
+void Frame::TitleStep() {
+  const TitleSpec& spec = Spec(kind_);
+  if (spec.hide_before_drawing) HideCursor();
+  status_row = ShowBanner(ProgramTitle(kind_));
+  if (!spec.hide_before_drawing) HideCursor();
+  if (spec.assuming) WriteAt(1, 7, spec.assuming, colour::kCyan, colour::kBlack);
+  status_row = spec.first_status_row;
+  if (spec.cursor_to_status_row) SetCursor(1, status_row);
+}
+
+int Frame::ShowBanner(std::string_view title) {
+  if (!BannerIntact(kind_, title)) {
+    Write("Program file damaged: its banner texts do not match.\r\n");
+    Halt(0);
+  }
+  ResetScreen();
+  const std::string bar(78, '\xCD');
+  const std::string blank(78, ' ');
+  WriteAt(1, 1, "\xC9" + bar + "\xBB", colour::kWhite, colour::kBlue);
+  WriteAt(1, 5, "\xC8" + bar + "\xBC", colour::kWhite, colour::kBlue);
+  WriteAt(1, 2, "\xBA" + blank + "\xBA", colour::kWhite, colour::kBlue);
+  WriteAt(1, 4, "\xBA" + blank + "\xBA", colour::kWhite, colour::kBlue);
+  WriteAt(1, 3, "\xBA" + NoticeLine() + "\xBA", colour::kWhite, colour::kBlue);
+  WriteAt(3, 2, title, colour::kYellow, colour::kBlue);
+  WriteAt(3, 4, EnvironmentLine(platform_.machine, multitasker_, screen_info_), colour::kLightRed,
+          colour::kBlue);
+  SetCursor(1, 7);
+  return 7;
+}
+
+void Frame::WriteAt(int column, int row, std::string_view text, int foreground, int background) {
+  text = text.substr(0, kMaxText);
+  if (text.empty()) return;
+  long offset = ((static_cast<long>(row) - 1) * screen_info_.columns + (column - 1)) * 2 +
+                screen_info_.page_offset;
+  auto attribute = static_cast<Cell>(((background & 0x0F) << 4 | (foreground & 0x0F)) << 8);
+  for (char c : text) {
+    // Cells go in at every second byte; an offset off the cell grid or the
+    // screen is simply not shown.
+    if (offset >= 0 && offset % 2 == 0)
+      platform_.screen.Put(offset / 2, static_cast<Cell>(attribute | static_cast<std::uint8_t>(c)));
+    offset += 2;
+  }
+}
+
+void Frame::StatusLine(std::string_view text, int foreground) {
+  WriteAt(1, status_row, text, foreground, colour::kBlack);
+  ++status_row;
+}
+
+void Frame::HideCursor() { platform_.screen.SetCursorVisible(false); }
+void Frame::ShowCursor() { platform_.screen.SetCursorVisible(true); }
+
+void Frame::ResetScreen() {
+  // Setting the video mode also gives the cursor back its normal shape.
+  platform_.screen.Clear();
+  platform_.screen.SetCursorVisible(true);
+}
+
+void Frame::SetCursor(int column, int row) { platform_.screen.SetCursor(column - 1, row - 1); }
+
+int Frame::CursorRow() { return platform_.screen.CursorRow() + 1; }
+
+void Frame::Write(std::string_view text) { platform_.screen.WriteText(text); }
+
+void Frame::SetTextColour(int foreground) {
+  std::uint8_t attribute = platform_.screen.TextAttribute();
+  platform_.screen.SetTextAttribute(
+      static_cast<std::uint8_t>((attribute & 0xF0) | (foreground & 0x0F)));
+}
+
+void Frame::InstallBreakGuard() {
+  if (break_guard_installed_) return;
+  break_guard_installed_ = true;
+  platform_.breaks.Ignore();
+}
+
+void Frame::RemoveBreakGuard() {
+  if (!break_guard_installed_) return;
+  break_guard_installed_ = false;
+  platform_.breaks.Restore();
+}
+
+void Frame::ReleaseTimeSlice() { vx::ReleaseTimeSlice(platform_.machine, multitasker_); }
+
+int Frame::OrdinaryEnd(int code) {
+  SetCursor(1, status_row);
+  ShowCursor();
+  RemoveBreakGuard();
+  return code;
+}
+
+int RunProgram(Platform& platform, ProgramKind kind, ProgramBody body) {
+  Frame frame(platform, kind);
+  int code = 0;
+  auto report = [&](int number, std::uint16_t location) {
+    frame.Write("Runtime error " + Dec(number) + " at 0000:" + HexWord(location) + ".\r\n");
+    return number;
+  };
+  try {
+    frame.StartUp();
+    frame.TitleStep();
+    code = body(frame);
+  } catch (const ProgramHalt& halt) {
+    code = halt.code;
+  } catch (const RuntimeErrorStop& stop) {
+    code = report(stop.code, stop.location);
+  } catch (const std::bad_alloc&) {
+    code = report(kHeapOverflow, 0);
+  }
+  frame.ShowCursor();
+  frame.RemoveBreakGuard();
+  return code;
+}
+
+}  // namespace vx
