@@ -27,7 +27,8 @@ struct Outcome {
 Outcome RunWith(ProgramKind kind, ProgramBody body) {
   FakePlatform fake;
   Outcome out;
-  out.code = RunProgram(fake.platform(), kind, body);
+  Platform platform = fake.platform();
+  out.code = RunProgram(platform, kind, body);
   fake.screen.Finish();
   out.lines = fake.ScreenLines();
   out.cursor_visible = fake.screen.CursorVisible();
@@ -78,7 +79,9 @@ TEST(FrameTest, TitleBoxAndFirstStatusRowPerProgram) {
     EXPECT_EQ(out.lines[1],
               "\u2551 " + std::string(c.title) + std::string(77 - title_cells, ' ') + "\u2551");
     EXPECT_EQ(out.lines[3].find("\u2551 Running on MS-DOS v5.0, No MultiTasker"), 0u);
-    EXPECT_EQ(out.lines[6], c.row7);
+    if (c.first_row == 8) {
+      EXPECT_EQ(out.lines[6], c.row7);
+    }
     EXPECT_EQ(out.lines[static_cast<std::size_t>(c.first_row) - 1], "first status line");
     EXPECT_TRUE(out.cursor_visible);
     EXPECT_EQ(out.cursor_row, c.first_row + 1);

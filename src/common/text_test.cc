@@ -55,7 +55,9 @@ TEST(TextTest, WholeNumbers) {
   for (const auto& c : cases) {
     std::int32_t v = 0;
     EXPECT_EQ(ParseWholeNumber(c.in, &v), c.ok) << c.in;
-    if (c.ok) EXPECT_EQ(v, c.value) << c.in;
+    if (c.ok) {
+      EXPECT_EQ(v, c.value) << c.in;
+    }
   }
   EXPECT_EQ(Num16("-1"), 65535);
   EXPECT_EQ(Num16("65537"), 1);

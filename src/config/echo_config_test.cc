@@ -19,12 +19,13 @@ class SystemFileTest : public ::testing::Test {
   SystemFileTest() { fake.files.SetCurrentDirectory("/home/sysop"); }
 
   EchoConfig& Read() {
-    config = std::make_unique<EchoConfig>(fake.platform());
+    config = std::make_unique<EchoConfig>(platform);
     config->ReadSystemFile();
     return *config;
   }
 
   FakePlatform fake;
+  Platform platform = fake.platform();
   std::unique_ptr<EchoConfig> config;
 };
 
@@ -76,7 +77,8 @@ TEST_F(SystemFileTest, ErrorTexts) {
       bytes.resize(static_cast<std::size_t>(c.size));
       f.files.AddFile(c.vx ? "/dos/c/VX/SETUP.VX" : "/home/sysop/SETUP.VX", bytes);
     }
-    EchoConfig config(f.platform());
+    Platform p = f.platform();
+    EchoConfig config(p);
     config.ReadSystemFile();
     EXPECT_EQ(config.last_error, 255) << c.name;
     EXPECT_EQ(config.last_error_text, c.text) << c.name;
@@ -104,7 +106,8 @@ TEST_F(SystemFileTest, RevisionsAndTheirAkaTables) {
     setup.major = c.stored_major;
     setup.akas = akas;
     f.files.AddFile("/work/SETUP.VX", setup.Bytes());
-    EchoConfig config(f.platform());
+    Platform p = f.platform();
+    EchoConfig config(p);
     config.ReadSystemFile();
     ASSERT_EQ(config.last_error, 0) << config.last_error_text;
     EXPECT_EQ(config.MajorVersion(), c.major);
@@ -144,7 +147,8 @@ TEST_F(SystemFileTest, LayoutFlagsFollowTheVersion) {
     setup.major = c.major;
     setup.minor = c.minor;
     f.files.AddFile("/work/SETUP.VX", setup.Bytes());
-    EchoConfig config(f.platform());
+    Platform p = f.platform();
+    EchoConfig config(p);
     config.ReadSystemFile();
     ASSERT_EQ(config.last_error, 0);
     EXPECT_EQ(config.layout_v100, c.v100) << int(c.major) << "." << int(c.minor);
