@@ -36,7 +36,7 @@ const TitleSpec& Spec(ProgramKind kind) {
 }
 
 constexpr std::string_view kNoticeText =
-    "Freeware - no warranty of any kind. Use at your own risk, share it unchanged.";
+    "Freeware - no warranty of any kind - use it at your own risk";
 
 std::string NoticeLine() {
   std::string line(78, ' ');
