@@ -20,6 +20,7 @@ constexpr std::size_t kMaxEntries = 6500;
 
 /// The first bytes of AREAFILE.VX.
 namespace area_file_header {
+constexpr std::size_t kSize = 6;
 constexpr Field<std::uint16_t> kFirstBlock{0};
 constexpr Field<std::uint16_t> kRecordLength{2};
 constexpr Field<std::uint16_t> kLinkSlots{4};

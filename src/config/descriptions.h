@@ -1,6 +1,7 @@
 #ifndef VX_CONFIG_DESCRIPTIONS_H_
 #define VX_CONFIG_DESCRIPTIONS_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,7 +23,8 @@ class DescriptionTable {
   static constexpr std::uint32_t kEntryBytes = 45;
 
   /// Adds the entries of `file_name` in the program's own directory; false
-  /// when it cannot be opened.
+  /// when it cannot be opened. A line that finds no memory for its entry is
+  /// dropped.
   bool LoadDescriptions(Platform& platform, const std::string& file_name);
   /// The description of the last entry with this tag CRC, or null.
   const std::string* FindDescription(std::uint32_t tag_crc) const;

@@ -14,6 +14,7 @@ constexpr std::size_t kSize = 12;
 constexpr AddressField kAddress{0};
 constexpr Field<std::uint32_t> kOffset{8};
 constexpr std::size_t kMaxFileSize = 65535;  ///< one buffer with a 16-bit size
+constexpr std::size_t kMaxEntries = kMaxFileSize / kSize;
 }  // namespace node_index_entry
 
 namespace node_record {
