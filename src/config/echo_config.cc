@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "common/file_io.h"
 #include "common/frame.h"
 #include "common/program_stop.h"
 #include "common/text.h"
@@ -39,14 +40,7 @@ void EchoConfig::ReadSystemFile() {
     return;
   }
   system_record.fill(0);
-  std::size_t total = 0;
-  while (total < system_record.size()) {
-    std::size_t got = 0;
-    CheckIo(file->Read(system_record.data() + total, system_record.size() - total, &got),
-            kReadLocation);
-    if (got == 0) break;
-    total += got;
-  }
+  const std::size_t total = ReadUpTo(*file, system_record.data(), system_record.size(), kReadLocation);
   CheckIo(file->Close(), kCloseLocation);
 
   auto move_old_akas = [this] {

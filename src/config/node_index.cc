@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "common/file_io.h"
 #include "common/program_stop.h"
 #include "common/text.h"
 #include "config/echo_config.h"
@@ -25,18 +26,6 @@ std::string OpenErrorText(int code, const std::string& name, const char* not_fou
       return "Unable to open " + name + " (Sharing violation or network error)";
     default: return "Unable to open " + name + not_found;
   }
-}
-
-/// Reads until `size` bytes came or the file ends; returns the count.
-std::size_t ReadUpTo(File& file, std::uint8_t* buffer, std::size_t size, std::uint16_t location) {
-  std::size_t total = 0;
-  while (total < size) {
-    std::size_t got = 0;
-    CheckIo(file.Read(buffer + total, size - total, &got), location);
-    if (got == 0) break;
-    total += got;
-  }
-  return total;
 }
 
 }  // namespace
