@@ -1,0 +1,174 @@
+#include "remoteaccess/messages_ra.h"
+
+#include <algorithm>
+
+#include "common/frame.h"
+#include "common/program_stop.h"
+#include "common/text.h"
+
+namespace vx {
+namespace {
+
+constexpr int kWriteFailed = 250;
+constexpr int kShortWrite = 1001;
+constexpr std::string_view kEmptyLabel = "WriteEmptyMessagesRA";
+
+void CopyBytes(const RecordReader& from, std::size_t from_offset, RecordWriter& to,
+               std::size_t to_offset, std::size_t count) {
+  to.SetRaw(to_offset, from.Raw(from_offset, count));
+}
+
+std::uint16_t Capped(std::uint16_t level) {
+  return std::min(level, message_area_v1::kSecurityCap);
+}
+
+}  // namespace
+
+MessageAreaRecord BlankMessageArea() {
+  MessageAreaRecord record{};
+  RecordWriter(record.data(), record.size()).Set(message_area::kMessageKinds, std::uint8_t{2});
+  return record;
+}
+
+MessageAreaRecordV1 BlankMessageAreaV1() {
+  MessageAreaRecordV1 record{};
+  RecordWriter out(record.data(), record.size());
+  out.Set(message_area_v1::kMessageKinds, std::uint8_t{2});
+  out.Set(message_area_v1::kSysopSecurity, std::uint16_t{0xFFFF});
+  return record;
+}
+
+MessageAreaRecordV1 ConvertToV1(const MessageAreaRecord& record) {
+  namespace m = message_area;
+  namespace v1 = message_area_v1;
+  const RecordReader in(record.data(), record.size());
+  MessageAreaRecordV1 converted{};
+  RecordWriter out(converted.data(), converted.size());
+  out.SetCounted(v1::kName, in.Counted(m::kName));
+  out.Set(v1::kAreaType, in.Get(m::kAreaType));
+  out.Set(v1::kMessageKinds, in.Get(m::kMessageKinds));
+  out.Set(v1::kAttributes, in.Get(m::kAttributes));
+  out.Set(v1::kDaysLimit, in.Get(m::kDaysLimit));
+  out.Set(v1::kReceivedDaysLimit, in.Get(m::kReceivedDaysLimit));
+  out.Set(v1::kCountLimit, in.Get(m::kCountLimit));
+  out.Set(v1::kReadSecurity, Capped(in.Get(m::kReadSecurity)));
+  CopyBytes(in, m::kReadFlags, out, v1::kReadFlags, m::kFlagSetBytes);
+  out.Set(v1::kWriteSecurity, Capped(in.Get(m::kWriteSecurity)));
+  CopyBytes(in, m::kWriteFlags, out, v1::kWriteFlags, m::kFlagSetBytes);
+  out.Set(v1::kSysopSecurity, Capped(in.Get(m::kSysopSecurity)));
+  CopyBytes(in, m::kSysopFlags, out, v1::kSysopFlags, m::kFlagSetBytes);
+  out.SetCounted(v1::kOrigin, in.Counted(m::kOrigin));
+  out.Set(v1::kAddressNumber, in.Get(m::kAddressNumber));
+  return converted;
+}
+
+std::string CheckWriteMessage(int code, const std::string& name) {
+  switch (code) {
+    case 5: return "Couldn't open " + name + " (sharing not allowed)";
+    case 100: return "Unable to open " + name + " (Disk read error)";
+    case 101: return "Disk write error";
+    case 102: return "File not assigned";
+    case 103: return "File not open";
+    case 104: return "File not open for input";
+    case 105: return "File not open for output";
+    case 106: return "Invalid numeric format";
+    case 150: return "Disk is write protected";
+    case 151: return "Unknown unit";
+    case 152: return "Drive not ready";
+    case 153: return "Unknown command";
+    case 154: return "CRC error in data";
+    case 155: return "Bad drive request structure length";
+    case 156: return "Disk seek error";
+    case 157: return "Unknown media type";
+    case 158: return "Sector not found";
+    case 159: return "Printer out of paper";
+    case 160: return "Device write failure";
+    case 161: return "Device read fault";
+    case 162: return "Unable to open " + name + " (Sharing violation or network error)";
+    case kShortWrite: return "Error creating new " + name;
+    default: return "Error : " + Dec(code);
+  }
+}
+
+void CheckWrite(Frame& frame, int code, std::string_view label, const std::string& name) {
+  if (code == 0) return;
+  frame.WriteAt(1, frame.status_row, CheckWriteMessage(code, name), colour::kLightRed,
+                colour::kBlack);
+  frame.WriteAt(1, frame.status_row + 1, label, colour::kLightRed, colour::kBlack);
+  frame.SetCursor(1, frame.status_row + 1);
+  frame.ShowCursor();
+  Halt(kWriteFailed);
+}
+
+MessagesRaFile::MessagesRaFile(Frame& frame, const std::string& message_path, bool version1)
+    : frame_(frame), directory_(message_path), name_(message_path + "MESSAGES.RA"),
+      version1_(version1) {}
+
+MessagesRaFile::~MessagesRaFile() { Discard(); }
+
+std::uint16_t MessagesRaFile::WriteEmptyMessagesRA(const ControlSettings& settings) {
+  FileSystem& files = frame_.platform().files;
+  // A MESSAGES.RA that could not be rewritten in place (read only, say) is
+  // not replaced behind its owner's back either.
+  {
+    std::unique_ptr<File> existing;
+    const int code = files.Open(name_, OpenMode::kReadWrite, &existing);
+    if (code == 0) existing->Close();
+    if (code != dos_error::kFileNotFound) CheckWrite(frame_, code, kEmptyLabel, name_);
+  }
+  CheckWrite(frame_, files.CreateTemporary(directory_, &file_, &temporary_), kEmptyLabel, name_);
+  if (version1_) {
+    const MessageAreaRecordV1 blank = BlankMessageAreaV1();
+    for (int n = 0; n < kHudsonBoards; ++n) WriteBytes(blank.data(), blank.size(), kEmptyLabel);
+  } else {
+    std::uint16_t highest = 0;
+    for (int g = 1; g <= 26; ++g)
+      highest = std::max(highest, settings.groups[static_cast<std::size_t>(g)].jam_start_board);
+    // Every JAM start board gets its blank record before any area is placed.
+    const std::uint32_t records = highest > kHudsonBoards ? highest + 1u : kHudsonBoards;
+    const MessageAreaRecord blank = BlankMessageArea();
+    for (std::uint32_t n = 0; n < records; ++n) WriteBytes(blank.data(), blank.size(), kEmptyLabel);
+  }
+  return kHudsonBoards;
+}
+
+void MessagesRaFile::WriteRecord(std::uint32_t position, const MessageAreaRecord& record,
+                                 std::string_view label) {
+  CheckWrite(frame_, file_->Seek(static_cast<std::uint64_t>(position) * record_size()), label,
+             name_);
+  if (version1_) {
+    const MessageAreaRecordV1 converted = ConvertToV1(record);
+    WriteBytes(converted.data(), converted.size(), label);
+  } else {
+    WriteBytes(record.data(), record.size(), label);
+  }
+}
+
+void MessagesRaFile::WriteBytes(const std::uint8_t* data, std::size_t size, std::string_view label) {
+  std::size_t put = 0;
+  const int code = file_->Write(data, size, &put);
+  if (put < size) CheckWrite(frame_, kShortWrite, label, name_);
+  CheckWrite(frame_, code, label, name_);
+}
+
+void MessagesRaFile::Commit(std::string_view label) {
+  CheckWrite(frame_, file_->Sync(), label, name_);
+  const int closed = file_->Close();
+  file_.reset();
+  CheckWrite(frame_, closed, label, name_);
+  CheckWrite(frame_, frame_.platform().files.Replace(temporary_, name_), label, name_);
+  temporary_.clear();
+}
+
+void MessagesRaFile::Discard() {
+  if (file_) {
+    file_->Close();
+    file_.reset();
+  }
+  if (!temporary_.empty()) {
+    frame_.platform().files.Remove(temporary_);
+    temporary_.clear();
+  }
+}
+
+}  // namespace vx

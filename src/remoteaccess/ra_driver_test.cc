@@ -1,0 +1,648 @@
+#include "remoteaccess/ra_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/text.h"
+#include "remoteaccess/expected_area.h"
+#include "testing/area_file_writer.h"
+#include "testing/config_ra_writer.h"
+#include "testing/fake_platform.h"
+#include "testing/setup_vx_writer.h"
+
+namespace vx {
+namespace {
+
+using testing::AreaFile;
+using testing::AreaSpec;
+using testing::ConfigRa;
+using testing::ExpectedArea;
+using testing::ExpectedMessagesFile;
+using testing::FakePlatform;
+using testing::SetupVx;
+using Bytes = std::vector<std::uint8_t>;
+using Lines = std::vector<std::string>;
+
+AreaSpec Hudson(const std::string& tag, std::uint16_t board, char group = 'A') {
+  AreaSpec area;
+  area.tag = tag;
+  area.board = board;
+  area.group = group;
+  area.storage_kind = 1;
+  return area;
+}
+
+AreaSpec Jam(const std::string& tag, char group, const std::string& path) {
+  AreaSpec area;
+  area.tag = tag;
+  area.group = group;
+  area.storage_kind = 3;
+  area.path = path;
+  return area;
+}
+
+/// A file system that passes everything on to the memory one, except the
+/// one fault a test asks for.
+class FaultyFiles : public FileSystem {
+ public:
+  explicit FaultyFiles(FileSystem& inner) : inner_(inner) {}
+
+  int create_temporary_fault = 0;
+  int replace_fault = 0;
+  int read_fault = 0;  ///< on reads of the file named `read_fault_name`
+  std::string read_fault_name;
+  /// The n-th write (from 1) to the temporary file fails with `write_code`
+  /// after writing `write_put` bytes.
+  int fail_write = 0, write_code = 0;
+  std::size_t write_put = 0;
+
+  int Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* file) override {
+    std::unique_ptr<File> inner;
+    if (int code = inner_.Open(path, mode, &inner); code != 0) return code;
+    const std::string name = UpperStr(path.substr(path.find_last_of("\\/") + 1));
+    *file = std::make_unique<FaultyFile>(std::move(inner), *this, name == read_fault_name);
+    return 0;
+  }
+  int Remove(const std::string& path) override { return inner_.Remove(path); }
+  int Replace(const std::string& from, const std::string& to) override {
+    return replace_fault ? replace_fault : inner_.Replace(from, to);
+  }
+  int CreateTemporary(const std::string& dir, std::unique_ptr<File>* file, std::string* path) override {
+    if (create_temporary_fault) return create_temporary_fault;
+    std::unique_ptr<File> inner;
+    if (int code = inner_.CreateTemporary(dir, &inner, path); code != 0) return code;
+    *file = std::make_unique<FaultyFile>(std::move(inner), *this, false);
+    return 0;
+  }
+  int ListFiles(const std::string& d, const std::string& s, std::vector<std::string>* n) override {
+    return inner_.ListFiles(d, s, n);
+  }
+  std::uint64_t DirectoryStamp(const std::string& d) override { return inner_.DirectoryStamp(d); }
+  bool IsDirectory(const std::string& p) override { return inner_.IsDirectory(p); }
+  std::string FullPath(const std::string& p) override { return inner_.FullPath(p); }
+
+ private:
+  class FaultyFile : public File {
+   public:
+    FaultyFile(std::unique_ptr<File> inner, FaultyFiles& owner, bool faulty_reads)
+        : inner_(std::move(inner)), owner_(owner), faulty_reads_(faulty_reads) {}
+    int Read(void* b, std::size_t n, std::size_t* got) override {
+      if (faulty_reads_ && owner_.read_fault) {
+        *got = 0;
+        return owner_.read_fault;
+      }
+      return inner_->Read(b, n, got);
+    }
+    int Write(const void* d, std::size_t n, std::size_t* put) override {
+      if (++owner_.writes_ == owner_.fail_write) {
+        *put = std::min(n, owner_.write_put);
+        return owner_.write_code;
+      }
+      return inner_->Write(d, n, put);
+    }
+    int Seek(std::uint64_t p) override { return inner_->Seek(p); }
+    int Tell(std::uint64_t* p) override { return inner_->Tell(p); }
+    int Size(std::uint64_t* s) override { return inner_->Size(s); }
+    int Sync() override { return inner_->Sync(); }
+    int Close() override { return inner_->Close(); }
+
+   private:
+    std::unique_ptr<File> inner_;
+    FaultyFiles& owner_;
+    bool faulty_reads_;
+  };
+
+  FileSystem& inner_;
+  int writes_ = 0;
+};
+
+/// One installation: VX2RA in /opt/vx, the processor's files in /vx (VX),
+/// the BBS in /ra (RA) with an old MESSAGES.RA, the current directory /work.
+class RaDriverTest : public ::testing::Test {
+ protected:
+  RaDriverTest() {
+    Reset();
+    setup.akas = {{2, 280, 1, 0}, {2, 280, 1, 5}, {3, 3, 3, 3}};
+    setup.origin_lines[2] = "Origin three";
+    config_ra.addresses = {{9, 9, 9, 9}, {2, 280, 1, 5}, {2, 280, 1, 0}};
+  }
+
+  /// A fresh machine with the installation's environment.
+  void Reset() {
+    fake = FakePlatform();
+    fake.environment.program_path = "/opt/vx/VX2RA";
+    fake.environment.variables = {{"VX", "/vx"}, {"RA", "/ra"}};
+    fake.files.SetCurrentDirectory("/work");
+  }
+
+  /// Writes the files; tests may then take some away.
+  void Install() {
+    fake.files.AddFile("/vx/SETUP.VX", setup.Bytes());
+    areas.AddTo(fake.files, "/vx");
+    fake.files.AddFile("/ra/CONFIG.RA", config_ra.Bytes());
+    fake.files.AddFile("/ra/MESSAGES.RA", old_messages);
+    if (control) fake.files.AddFile("/opt/vx/VX2RA.CTL", *control);
+    if (descriptions) fake.files.AddFile("/opt/vx/VX2RA.DES", *descriptions);
+  }
+
+  int Run() {
+    Install();
+    return fake.Run(RunRemoteAccess);
+  }
+
+  /// Runs over `faults` instead of the plain memory files.
+  int RunWith(FaultyFiles& faults) {
+    Install();
+    Platform p{faults, fake.screen, fake.machine, fake.environment, fake.clock, fake.memory, fake.breaks};
+    return RunRemoteAccess(p);
+  }
+
+  /// The screen rows from the first status row (8) on.
+  Lines StatusLines() const {
+    Lines all = fake.ScreenLines();
+    return all.size() > 7 ? Lines(all.begin() + 7, all.end()) : Lines();
+  }
+
+  Bytes Messages() const { return fake.files.FileBytes("/ra/MESSAGES.RA"); }
+
+  void ExpectOldMessagesKept() const {
+    EXPECT_EQ(Messages(), old_messages);
+    Lines left = fake.files.FilesIn("/ra");
+    std::erase(left, "CONFIG.RA");
+    EXPECT_EQ(left, Lines{"MESSAGES.RA"});  // no temporary file stays behind
+  }
+
+  FakePlatform fake;
+  SetupVx setup;
+  AreaFile areas;
+  ConfigRa config_ra;
+  std::optional<std::string> control = "";
+  std::optional<std::string> descriptions;
+  Bytes old_messages = {'o', 'l', 'd'};
+};
+
+const std::string kReadingControl = "Reading /opt/vx/VX2RA.CTL";
+const std::string kReadingConfig = "Reading /RA/CONFIG.RA (v2.02)";
+const std::string kReadingSetup = "Reading /VX/SETUP.VX  (v1.10)";
+const std::string kWritten = "/RA/MESSAGES.RA written.";
+
+TEST_F(RaDriverTest, HudsonAreaTakesItsGroupSettings) {
+  control =
+      "GROUP A 100 20 30 5 6 7 8 YES 0 12\n"
+      "SYSOPFLAGS X------- -------- -------- O-------\n"
+      "FLAGS A X------- -------- -------- -------- -X------ -------- -------- ---O----\n";
+  AreaSpec area = Hudson("LOCAL.CHAT", 5);
+  area.aka = 1;
+  area.origin_number = 3;
+  area.count_limit = 500;
+  area.age_limit = 30;
+  area.received_age_limit = 40;
+  areas.areas = {area};
+  ASSERT_EQ(Run(), 0);
+
+  ExpectedArea expected;
+  expected.name = "LOCAL.CHAT";
+  expected.type = 4;  // the group's linked board
+  expected.linked = 12;
+  expected.attributes = 0x03;
+  expected.days = 30;
+  expected.received_days = 40;
+  expected.count = 500;
+  expected.read = 20;
+  expected.write = 30;
+  expected.sysop = 100;
+  expected.read_flags = {0x01, 0, 0, 0};
+  expected.write_flags = {0x02, 0, 0, 0};
+  expected.write_not = {0, 0, 0, 0x08};
+  expected.sysop_flags = {0x01, 0, 0, 0};
+  expected.sysop_not = {0, 0, 0, 0x01};
+  expected.origin = "Origin three";
+  expected.address = 1;
+  expected.group = 5;
+  expected.alternate = {6, 7, 8};
+  expected.attributes2 = 1;
+  EXPECT_EQ(Messages(), ExpectedMessagesFile(false, 200, {{4, expected}}));
+  EXPECT_EQ(fake.files.FilesIn("/ra"), (Lines{"CONFIG.RA", "MESSAGES.RA"}));
+  EXPECT_EQ(StatusLines(), (Lines{kReadingControl, kReadingConfig, kReadingSetup,
+                                  "Writing area: LOCAL.CHAT", "", kWritten}));
+  EXPECT_EQ(fake.screen.CursorRow() + 1, 14);
+  EXPECT_TRUE(fake.screen.CursorVisible());
+}
+
+TEST_F(RaDriverTest, AreaKindsGiveTypeKindsAndAttributes) {
+  struct Kind {
+    std::uint8_t kind;
+    std::uint16_t options;
+    std::uint8_t type, kinds, attributes;
+  } kinds[] = {
+      {0, 0, 2, 2, 0x03}, {1, 0, 1, 1, 0x44}, {2, 0, 0, 0, 0x4D}, {3, 0, 0, 4, 0x00},
+      {4, 0, 0, 2, 0x00}, {5, 0, 0, 1, 0x00}, {9, 0, 0, 2, 0x00},
+      {2, 0x1000, 0, 3, 0x4D},  // private only
+      {0, 0x0004, 2, 2, 0x03},  // no other option bit counts
+  };
+  std::map<std::size_t, ExpectedArea> expected;
+  std::uint16_t board = 1;
+  for (const Kind& k : kinds) {
+    AreaSpec area = Hudson("KIND" + std::to_string(board), board, 'B');
+    area.area_kind = k.kind;
+    area.options = k.options;
+    area.origin = "Own origin " + std::to_string(board);
+    areas.areas.push_back(area);
+    ExpectedArea ra;
+    ra.name = area.tag;
+    ra.type = k.type;
+    ra.kinds = k.kinds;
+    ra.attributes = k.attributes;
+    ra.origin = area.origin;
+    ra.address = 2;
+    expected[board - 1u] = ra;
+    ++board;
+  }
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(Messages(), ExpectedMessagesFile(false, 200, expected));
+}
+
+TEST_F(RaDriverTest, DescriptionModeStripsPrefixesInTurn) {
+  control = "STRIPFIRST FIDO\nSTRIPFIRST A\nSTRIPFIRST B\n";
+  fake.environment.arguments = {"description"};
+  struct Name {
+    std::string tag, description, name;
+  } names[] = {
+      {"T1", "FIDO Net chat", "Net chat"},
+      {"T2", "Fido Net chat", "Fido Net chat"},  // case-sensitive
+      {"T3", "A B C", "C"},
+      {"FIDOTAG", "", "FIDOTAG"},  // the tag takes no prefix
+      {"T5", std::string(50, 'd'), std::string(40, 'd')},
+      {"T6", "FIDO  A  x ", "x"},
+  };
+  std::map<std::size_t, ExpectedArea> expected;
+  std::uint16_t board = 1;
+  for (const Name& n : names) {
+    AreaSpec area = Hudson(n.tag, board, 'Q');
+    area.description = n.description;
+    areas.areas.push_back(area);
+    ExpectedArea ra;
+    ra.name = n.name;
+    ra.type = 2;
+    ra.attributes = 0x03;
+    ra.address = 2;
+    expected[board++ - 1u] = ra;
+  }
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(Messages(), ExpectedMessagesFile(false, 200, expected));
+}
+
+TEST_F(RaDriverTest, ExternalModeTakesTheFirstMatchingEntry) {
+  const std::string long_tag(45, 'L');
+  descriptions = "t1 First one\r\nT1 Second one\r\nT3 Ext three\r\n" + long_tag + " Never\r\n";
+  struct Case {
+    Lines arguments;
+    std::array<std::string, 4> names;
+  } cases[] = {
+      {{"E"}, {"First one", "T2", "Ext three", std::string(40, 'L')}},
+      {{"d", "External"}, {"First one", "Desc two", "Ext three", std::string(40, 'L')}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.size());
+    fake.environment.arguments = c.arguments;
+    areas.areas = {Hudson("T1", 1), Hudson("T2", 2), Hudson("T3", 3), Hudson(long_tag, 4)};
+    areas.areas[1].description = "Desc two";
+    std::map<std::size_t, ExpectedArea> expected;
+    for (std::size_t i = 0; i < 4; ++i) {
+      ExpectedArea ra;
+      ra.name = c.names[i];
+      ra.type = 2;
+      ra.attributes = 0x03;
+      ra.address = 2;
+      expected[i] = ra;
+    }
+    ASSERT_EQ(Run(), 0);
+    EXPECT_EQ(Messages(), ExpectedMessagesFile(false, 200, expected));
+  }
+}
+
+class JamTest : public RaDriverTest {
+ protected:
+  JamTest() {
+    control =
+        "GROUP J 0 0 0 1 0 0 0 NO 250 0\n"
+        "GROUP K 0 0 0 2 0 0 0 NO 0 0\n"
+        "GROUP - 0 0 0 3 0 0 0 NO 300 0\n";
+    areas.areas = {Hudson("HUD", 1, 'J'),          Jam("J1", 'J', "/jam/j1"),
+                   Jam("K1", 'K', "/jam/k1"),      Jam("J2", 'J', "/jam/j2"),
+                   Jam("L1", 'L', "/jam/l1"),      Jam("J3", 'J', "/jam/j3"),
+                   Hudson("HUD2", 1, 'J'),         Jam("MSG", 'J', "/msg")};
+    areas.areas.back().storage_kind = 2;  // a directory of *.MSG files: not converted
+  }
+
+  static ExpectedArea Expected(const std::string& name, std::uint16_t group, const std::string& jam_path) {
+    ExpectedArea ra;
+    ra.name = name;
+    ra.type = 2;
+    ra.attributes = jam_path.empty() ? 0x03 : 0x83;
+    ra.address = 2;
+    ra.group = group;
+    ra.jam_path = jam_path;
+    return ra;
+  }
+};
+
+TEST_F(JamTest, JamAreasGoToStartBoardsAndTheNextFreeRecord) {
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(Messages(), ExpectedMessagesFile(false, 252,
+                                     {{0, Expected("HUD2", 1, "")},  // the later area wins
+                                      {249, Expected("J1", 1, "/jam/j1")},
+                                      {200, Expected("K1", 2, "/jam/k1")},
+                                      {250, Expected("J2", 1, "/jam/j2")},
+                                      {201, Expected("L1", 3, "/jam/l1")},
+                                      {251, Expected("J3", 1, "/jam/j3")}}));
+}
+
+TEST_F(JamTest, Version1WritesOnlyHudsonAreasIn128ByteRecords) {
+  config_ra.major = 1;
+  config_ra.minor = 11;
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(Messages(), ExpectedMessagesFile(true, 200, {{0, Expected("HUD2", 1, "")}}));
+  EXPECT_EQ(StatusLines()[1], "Reading /RA/CONFIG.RA (v1.11)");
+}
+
+TEST_F(RaDriverTest, Version1CapsSecurityLevels) {
+  config_ra.major = 1;
+  control = "GROUP A 65000 65535 64000 0 0 0 0 NO 0 0\nSYSOPFLAGS X X X X\nFLAGS A O O O O X X X X\n";
+  areas.areas = {Hudson("CAPPED", 7)};
+  ASSERT_EQ(Run(), 0);
+  ExpectedArea ra;
+  ra.name = "CAPPED";
+  ra.type = 2;
+  ra.attributes = 0x03;
+  ra.address = 2;
+  ra.sysop = 65000;
+  ra.read = 65535;
+  ra.write = 64000;
+  ra.sysop_flags = {1, 1, 1, 1};
+  ra.write_flags = {1, 1, 1, 1};
+  ra.read_not = {1, 1, 1, 1};  // dropped by the 1.x layout
+  EXPECT_EQ(Messages(), ExpectedMessagesFile(true, 200, {{6, ra}}));
+}
+
+TEST_F(RaDriverTest, Layout100TakesTheStorageKindFromTheBoard) {
+  setup.major = 1;
+  setup.minor = 0;
+  areas.record_length = 242;
+  areas.areas = {Hudson("B3", 3), Hudson("B201", 201), Hudson("B0", 0), Jam("J", 'A', "/j")};
+  areas.areas[3].board = 9;  // a JAM area of the 1.00 layout counts as board 9
+  ASSERT_EQ(Run(), 0);
+  ExpectedArea b3;
+  b3.name = "B3";
+  b3.type = 2;
+  b3.attributes = 0x03;
+  b3.address = 2;
+  ExpectedArea j = b3;
+  j.name = "J";
+  EXPECT_EQ(Messages(), ExpectedMessagesFile(false, 200, {{2, b3}, {8, j}}));
+  EXPECT_EQ(StatusLines()[2], "Reading /VX/SETUP.VX  (v1.00)");
+}
+
+TEST_F(RaDriverTest, SkippedAreasLeaveTheirBoardBlank) {
+  control = "EXCLUDEGROUPS XZ\n";
+  AreaSpec missing = Hudson("MISSING", 2);
+  missing.aka = 2;  // 3:3/3.3 is not in CONFIG.RA
+  areas.areas = {Hudson("EXCLUDED", 1, 'X'), missing, Hudson("BOARD0", 0), Hudson("KEPT", 4)};
+  ASSERT_EQ(Run(), 0);
+  ExpectedArea kept;
+  kept.name = "KEPT";
+  kept.type = 2;
+  kept.attributes = 0x03;
+  kept.address = 2;
+  EXPECT_EQ(Messages(), ExpectedMessagesFile(false, 200, {{3, kept}}));
+  // The closing line comes right below the last "Address: " line.
+  EXPECT_EQ(StatusLines(), (Lines{kReadingControl, kReadingConfig, kReadingSetup, "Writing area: KEPT",
+                                  "Address: 3:3/3.3 not found in CONFIG.RA", kWritten}));
+}
+
+TEST_F(RaDriverTest, OverridesApplyInFileOrder) {
+  control =
+      "GROUP A 1 2 3 4 5 6 7 NO 0 0\n"
+      "AREATAG first 10 11 12 13 YES PICK -----XXX 100 200\n"
+      "AREATAG FIRST 20 21 22 23 NO HANDLE X 300\n"
+      "AREATAG second 0 0 0 0 NO - -------- 5 6\n"
+      "AREATAG private 0 0 0 0 NO - -----X-- 7 8\n";
+  AreaSpec second = Hudson("SECOND", 2);
+  second.area_kind = 2;
+  AreaSpec private_area = Hudson("PRIVATE", 3);
+  private_area.options = 0x1000;
+  areas.areas = {Hudson("FIRST", 1), second, private_area, Hudson("OTHER", 4)};
+  ASSERT_EQ(Run(), 0);
+
+  ExpectedArea group;
+  group.type = 2;
+  group.attributes = 0x03;
+  group.address = 2;
+  group.sysop = 1;
+  group.read = 2;
+  group.write = 3;
+  group.group = 4;
+  group.alternate = {5, 6, 7};
+  ExpectedArea first = group;
+  first.name = "FIRST";
+  first.type = 3;
+  first.kinds = 0;
+  first.attributes = 0x60;
+  first.attributes2 = 1;
+  first.group = 20;
+  first.alternate = {21, 22, 23};
+  first.read = 300;
+  first.write = 0;
+  ExpectedArea second_ra = group;
+  second_ra.name = "SECOND";
+  second_ra.type = 0;
+  second_ra.kinds = 0;
+  second_ra.attributes = 0;  // a mask without 'X' clears what the area kind gave
+  second_ra.group = 0;
+  second_ra.alternate = {};
+  second_ra.read = 5;
+  second_ra.write = 6;
+  ExpectedArea private_ra = group;
+  private_ra.name = "PRIVATE";
+  private_ra.kinds = 3;  // the option bit wins over the override's kinds
+  private_ra.attributes = 0;
+  private_ra.group = 0;
+  private_ra.alternate = {};
+  private_ra.read = 7;
+  private_ra.write = 8;
+  ExpectedArea other = group;
+  other.name = "OTHER";
+  EXPECT_EQ(Messages(), ExpectedMessagesFile(false, 200, {{0, first}, {1, second_ra}, {2, private_ra}, {3, other}}));
+}
+
+TEST_F(RaDriverTest, GroupsWithoutAnEntryTakeTheDefaultOne) {
+  control =
+      "GROUP - 9 8 7 6 5 4 3 YES 0 0\n"
+      "GROUP [ 1 1 1 1 1 1 1 NO 0 0\n"
+      "SYSOPFLAGS XXXXXXXX XXXXXXXX XXXXXXXX XXXXXXXX\n"
+      "FLAGS - X------- X------- X------- X------- O------- O------- O------- O-------\n"
+      "FLAGS B XXXXXXXX XXXXXXXX XXXXXXXX XXXXXXXX XXXXXXXX XXXXXXXX XXXXXXXX XXXXXXXX\n";
+  areas.areas = {Hudson("BRACKET", 1, '['), Hudson("LOWER", 2, 'a'), Hudson("NOGROUP", 3, 'B')};
+  ASSERT_EQ(Run(), 0);
+  std::map<std::size_t, ExpectedArea> expected;
+  for (std::size_t i = 0; i < 3; ++i) {
+    ExpectedArea ra;
+    ra.name = areas.areas[i].tag;
+    ra.type = 2;
+    ra.attributes = 0x03;
+    ra.address = 2;
+    ra.sysop = 9;
+    ra.read = 8;
+    ra.write = 7;
+    ra.group = 6;
+    ra.alternate = {5, 4, 3};
+    ra.attributes2 = 1;
+    ra.read_flags = {1, 1, 1, 1};
+    ra.write_not = {1, 1, 1, 1};
+    expected[i] = ra;  // no sysop flags from the default entry
+  }
+  EXPECT_EQ(Messages(), ExpectedMessagesFile(false, 200, expected));
+}
+
+TEST_F(RaDriverTest, UnknownCommandShowsUsage) {
+  const Lines usage = {"Usage   : /opt/vx/VX2RA < commands >", "", "Commands:", "",
+                       "Description   Use Vexlo Area manager descriptions instead of AREA tag",
+                       "External      Use External descriptions instead of AREA tag (VX2RA.DES)"};
+  for (const Lines& arguments : {Lines{"X"}, Lines{"DESCRIPTIONS"}, Lines{"D", "EX"}, Lines{""}}) {
+    SCOPED_TRACE(arguments.back());
+    fake.environment.arguments = arguments;
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(StatusLines(), usage);
+    EXPECT_EQ(fake.screen.CursorRow() + 1, 15);
+    ExpectOldMessagesKept();
+  }
+}
+
+TEST_F(RaDriverTest, UsageCutsOnlyTheProgramNameAtItsDot) {
+  fake.environment.program_path = "/opt/vx.d/VX2RA.EXE";
+  fake.environment.arguments = {"?"};
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(StatusLines().front(), "Usage   : /opt/vx.d/VX2RA < commands >");
+}
+
+TEST_F(RaDriverTest, AcceptsEveryFormOfTheCommands) {
+  for (const Lines& arguments : {Lines{}, Lines{"d"}, Lines{"Description", "external"}, Lines{"E", "D", "e"}}) {
+    fake.environment.arguments = arguments;
+    descriptions = "";
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(StatusLines().back(), kWritten);
+  }
+}
+
+TEST_F(RaDriverTest, EveryFailureKeepsTheOldMessagesFile) {
+  struct Failure {
+    const char* name;
+    Lines arguments;
+    std::function<void()> arrange;  ///< after Install
+    int exit_code;
+    Lines lines;
+  } failures[] = {
+      {"descriptions file missing", {"E"}, [] {}, 0, {"Unable to read descriptions file"}},
+      {"control file missing", {}, [this] { fake.files.Remove("/opt/vx/VX2RA.CTL"); }, 255,
+       {"Control file /opt/vx/VX2RA.CTLdoes not exist"}},
+      {"bad control line", {}, [this] { fake.files.AddFile("/opt/vx/VX2RA.CTL", "\nBAD\n"); }, 255,
+       {kReadingControl, "Error reading control file line: 2"}},
+      {"CONFIG.RA nowhere", {},
+       [this] {
+         fake.environment.variables.erase("RA");
+         fake.files.Remove("/ra/CONFIG.RA");
+       },
+       250, {kReadingControl, "Unable to open CONFIG.RA"}},
+      {"read-only MESSAGES.RA", {}, [this] { fake.files.SetReadOnly("/ra/MESSAGES.RA", true); }, 250,
+       {kReadingControl, kReadingConfig, "Couldn't open \\RA\\MESSAGES.RA (sharing not allowed)",
+        "WriteEmptyMessagesRA"}},
+      {"not enough memory", {}, [this] { fake.memory.largest = 32138; }, 250,
+       {kReadingControl, kReadingConfig, "Not enough memory available"}},
+      {"SETUP.VX missing", {}, [this] { fake.environment.variables["VX"] = "/empty"; }, 250,
+       {kReadingControl, kReadingConfig, "Unable to open \\EMPTY\\SETUP.VX (Not Found)."}},
+      {"area index missing", {}, [this] { fake.files.Remove("/vx/AREAFILE.VXX"); }, 255,
+       {kReadingControl, kReadingConfig, kReadingSetup, "Unable to open \\VX\\AREAFILE.VXX (not found)"}},
+      {"AREAFILE.VX missing", {}, [this] { fake.files.Remove("/vx/AREAFILE.VX"); }, 250,
+       {kReadingControl, kReadingConfig, kReadingSetup, "Unable to find AREAFILE.VX"}},
+  };
+  areas.areas = {Hudson("AREA", 1)};
+  for (const Failure& failure : failures) {
+    SCOPED_TRACE(failure.name);
+    Reset();
+    fake.environment.arguments = failure.arguments;
+    Install();
+    failure.arrange();
+    EXPECT_EQ(fake.Run(RunRemoteAccess), failure.exit_code);
+    EXPECT_EQ(StatusLines(), failure.lines);
+    EXPECT_TRUE(fake.screen.CursorVisible());
+    ExpectOldMessagesKept();
+  }
+}
+
+TEST_F(RaDriverTest, WriteFailuresEndThroughCheckWrite) {
+  struct Fault {
+    const char* name;
+    std::function<void(FaultyFiles&)> arrange;
+    Lines last_lines;  ///< the message and the label
+  } faults[] = {
+      {"creation", [](FaultyFiles& f) { f.create_temporary_fault = 152; },
+       {"Drive not ready", "WriteEmptyMessagesRA"}},
+      {"short blank record",
+       [](FaultyFiles& f) {
+         f.fail_write = 5;
+         f.write_put = 100;
+       },
+       {"Error creating new \\RA\\MESSAGES.RA", "WriteEmptyMessagesRA"}},
+      {"failing blank record",
+       [](FaultyFiles& f) {
+         f.fail_write = 200;
+         f.write_code = 160;
+         f.write_put = 224;
+       },
+       {"Device write failure", "WriteEmptyMessagesRA"}},
+      {"area record",
+       [](FaultyFiles& f) {
+         f.fail_write = 201;
+         f.write_code = 101;
+       },
+       {"Error creating new \\RA\\MESSAGES.RA", "ConvertAreas"}},
+      {"area record error code",
+       [](FaultyFiles& f) {
+         f.fail_write = 202;
+         f.write_code = 101;
+         f.write_put = 224;
+       },
+       // over the rest of "Writing area: AREA2", as the screen has it
+       {"Disk write errorEA2", "ConvertAreas"}},
+      {"area file read",
+       [](FaultyFiles& f) {
+         f.read_fault = 100;
+         f.read_fault_name = "AREAFILE.VX";
+       },
+       {"Unable to open \\RA\\MESSAGES.RA (Disk read error)", "ConvertAreas"}},
+      {"replacing the old file", [](FaultyFiles& f) { f.replace_fault = 150; },
+       {"Disk is write protected", "ConvertAreas"}},
+  };
+  for (const Fault& fault : faults) {
+    SCOPED_TRACE(fault.name);
+    Reset();
+    areas.areas = {Hudson("AREA1", 1), Hudson("AREA2", 2)};
+    FaultyFiles files(fake.files);
+    fault.arrange(files);
+    EXPECT_EQ(RunWith(files), 250);
+    Lines lines = StatusLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(Lines(lines.end() - 2, lines.end()), fault.last_lines);
+    ExpectOldMessagesKept();
+  }
+}
+
+}  // namespace
+}  // namespace vx
