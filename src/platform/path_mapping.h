@@ -28,6 +28,19 @@ int MapToHost(std::string_view path, const std::string& cwd,
               const DriveLookup& drives, const DirectoryLister& lister,
               std::string* host);
 
+/// Whether a host path names an existing entry (of any kind).
+using EntryCheck = std::function<bool(const std::string& host_path)>;
+
+/// As above; `exists` answers the exact-case match without listing the
+/// directory (worth it for large directories).
+int MapToHost(std::string_view path, const std::string& cwd,
+              const DriveLookup& drives, const DirectoryLister& lister,
+              const EntryCheck& exists, std::string* host);
+
+/// ASCII-only case-insensitive equality and suffix test of file names.
+bool SameNameIgnoringCase(std::string_view a, std::string_view b);
+bool EndsWithIgnoringCase(std::string_view name, std::string_view suffix);
+
 }  // namespace vx
 
 #endif  // VX_PLATFORM_PATH_MAPPING_H_

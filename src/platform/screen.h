@@ -60,8 +60,9 @@ class Screen {
   /// Attribute of the text that `WriteText` puts on the screen.
   void SetTextAttribute(std::uint8_t attribute) { text_attribute_ = attribute; }
   std::uint8_t TextAttribute() const { return text_attribute_; }
-  /// Console text output at the cursor: CR, LF, wrap at column 80,
-  /// scrolling at the bottom.
+  /// Console text output at the cursor: CR, LF (the column stays), BS,
+  /// wrap at column 80, scrolling at the bottom; other control codes show
+  /// as their glyphs.
   void WriteText(std::string_view text);
 
   /// The row's characters as UTF-8, NUL and blank as a space, trailing

@@ -1,6 +1,7 @@
 #ifndef VX_PLATFORM_TERMINAL_RENDERER_H_
 #define VX_PLATFORM_TERMINAL_RENDERER_H_
 
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -23,9 +24,21 @@ class TerminalRenderer : public ScreenRenderer {
   void Finish(const Screen& screen) override;
 
  private:
+  void Begin();
+  void End(const Screen& screen);
+  void ClearTerminal();
+  void Draw(const Screen& screen, int first, int count);
+  void MoveTo(int column, int row);
+  void SetAttribute(int attribute);
+
   Sink sink_;
   bool colour_;
-  int attribute_ = -1;
+  int attribute_ = -1;           ///< attribute the terminal draws in, -1 = not known
+  bool started_ = false;
+  std::array<int, kScreenCells> shown_{};  ///< cells as the terminal shows them
+  int column_ = -1, row_ = -1;   ///< terminal cursor, -1 = not known
+  int visible_ = -1;             ///< terminal cursor shown, -1 = not known
+  std::string out_;
 };
 
 }  // namespace vx

@@ -28,6 +28,8 @@ class MemoryFileSystem : public FileSystem {
   void AddFile(const std::string& host_path, std::vector<std::uint8_t> bytes);
   void AddFile(const std::string& host_path, const std::string& text);
   void AddDirectory(const std::string& host_path);
+  /// A read-only file cannot be written, replaced by kCreate or removed; in
+  /// a read-only directory no entry can be added or removed.
   void SetReadOnly(const std::string& host_path, bool read_only);
   void SetHidden(const std::string& host_path, bool hidden);
 
@@ -36,6 +38,8 @@ class MemoryFileSystem : public FileSystem {
   std::string FileText(const std::string& host_path) const;
   /// Names of the files directly in `host_dir`, in byte order.
   std::vector<std::string> FilesIn(const std::string& host_dir) const;
+  /// Names of the files and directories directly in `host_dir`, in byte order.
+  std::vector<std::string> EntriesIn(const std::string& host_dir) const;
 
   int Open(const std::string& path, OpenMode mode,
            std::unique_ptr<File>* file) override;
@@ -58,11 +62,18 @@ class MemoryFileSystem : public FileSystem {
  private:
   int Map(const std::string& path, std::string* host);
   void Touch(const std::string& host_dir);
+  /// A host path as the maps hold it: absolute, folded, no trailing '/'.
+  std::string Host(const std::string& host_path) const;
+  std::optional<std::vector<std::string>> Entries(const std::string& host_dir) const;
+  /// 0 when entries may be added to or taken from `host_dir`, else the DOS error.
+  int CheckWritableDirectory(const std::string& host_dir) const;
+  std::shared_ptr<Node> FindFile(const std::string& host_path) const;
 
   std::string cwd_ = "/work";
   std::map<char, std::string> drives_;
   std::map<std::string, std::shared_ptr<Node>> files_;
   std::set<std::string> dirs_;
+  std::set<std::string> read_only_dirs_;
   std::map<std::string, std::uint64_t> stamps_;
   std::uint64_t temp_counter_ = 0;
 };

@@ -1,0 +1,319 @@
+#include "platform/real_file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <limits>
+#include <optional>
+#include <random>
+
+#include "platform/path_mapping.h"
+
+namespace vx {
+namespace {
+
+std::string CurrentDirectory() {
+  char* cwd = getcwd(nullptr, 0);
+  if (!cwd) return "/";
+  std::string text(cwd);
+  std::free(cwd);
+  return text;
+}
+
+std::string ParentOf(const std::string& host) {
+  std::size_t slash = host.find_last_of('/');
+  if (slash == std::string::npos || slash == 0) return "/";
+  return host.substr(0, slash);
+}
+
+bool IsDirectoryAt(const std::string& host) {
+  struct stat st;
+  return stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::optional<std::vector<std::string>> ListDirectory(const std::string& dir) {
+  DIR* d = opendir(dir.c_str());
+  if (!d) return std::nullopt;
+  std::vector<std::string> names;
+  while (dirent* entry = readdir(d)) {
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(std::move(name));
+  }
+  closedir(d);
+  return names;
+}
+
+// The DOS answer to a failed open, create, delete or rename of `host`.
+int PathError(int error, const std::string& host) {
+  switch (error) {
+    case ENOENT:
+      return IsDirectoryAt(ParentOf(host)) ? dos_error::kFileNotFound : dos_error::kPathNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return dos_error::kPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EXDEV:
+    case ENOTEMPTY:
+    case EBUSY:
+      return dos_error::kAccessDenied;
+    case EROFS:
+      return dos_error::kWriteProtected;
+    case EMFILE:
+    case ENFILE:
+      return dos_error::kTooManyOpenFiles;
+    case EEXIST:
+      return dos_error::kFileExists;
+    default:
+      return dos_error::kDeviceFault;
+  }
+}
+
+int OpenRetrying(const std::string& host, int flags) {
+  int fd;
+  do {
+    fd = open(host.c_str(), flags | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+void SyncPath(const std::string& host, int flags) {
+  int fd = OpenRetrying(host, O_RDONLY | flags);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+class RealFile : public File {
+ public:
+  explicit RealFile(int fd) : fd_(fd) {}
+  ~RealFile() override {
+    if (fd_ >= 0) close(fd_);
+  }
+
+  int Read(void* buffer, std::size_t size, std::size_t* got) override {
+    *got = 0;
+    if (fd_ < 0) return dos_error::kFileNotOpen;
+    auto* bytes = static_cast<char*>(buffer);
+    while (*got < size) {
+      ssize_t n = read(fd_, bytes + *got, size - *got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return dos_error::kDiskRead;
+      if (n == 0) break;
+      *got += static_cast<std::size_t>(n);
+    }
+    return 0;
+  }
+
+  int Write(const void* data, std::size_t size, std::size_t* put) override {
+    *put = 0;
+    if (fd_ < 0) return dos_error::kFileNotOpen;
+    const auto* bytes = static_cast<const char*>(data);
+    while (*put < size) {
+      ssize_t n = write(fd_, bytes + *put, size - *put);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno == EBADF) return dos_error::kAccessDenied;  // opened for reading
+      if (n <= 0) return dos_error::kDiskWrite;
+      *put += static_cast<std::size_t>(n);
+    }
+    return 0;
+  }
+
+  int Seek(std::uint64_t position) override {
+    if (fd_ < 0) return dos_error::kFileNotOpen;
+    if (position > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()))
+      return dos_error::kSeek;
+    return lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0 ? dos_error::kSeek : 0;
+  }
+
+  int Tell(std::uint64_t* position) override {
+    if (fd_ < 0) return dos_error::kFileNotOpen;
+    off_t at = lseek(fd_, 0, SEEK_CUR);
+    if (at < 0) return dos_error::kSeek;
+    *position = static_cast<std::uint64_t>(at);
+    return 0;
+  }
+
+  int Size(std::uint64_t* size) override {
+    if (fd_ < 0) return dos_error::kFileNotOpen;
+    struct stat st;
+    if (fstat(fd_, &st) != 0) return dos_error::kDiskRead;
+    *size = static_cast<std::uint64_t>(st.st_size);
+    return 0;
+  }
+
+  int Sync() override {
+    if (fd_ < 0) return dos_error::kFileNotOpen;
+    // Files that cannot be synced (pipes, devices) have nothing to lose.
+    if (fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) return dos_error::kDiskWrite;
+    return 0;
+  }
+
+  int Close() override {
+    if (fd_ < 0) return dos_error::kFileNotOpen;
+    int result = close(fd_);
+    fd_ = -1;
+    // After EINTR the descriptor is gone all the same on this system.
+    return result != 0 && errno != EINTR ? dos_error::kDiskWrite : 0;
+  }
+
+ private:
+  int fd_;
+};
+
+std::string RandomName() {
+  static constexpr char kLetters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static std::mt19937_64 random(std::random_device{}() ^
+                                (static_cast<std::uint64_t>(getpid()) << 32) ^
+                                static_cast<std::uint64_t>(std::time(nullptr)));
+  std::string name = ".vx-";
+  for (int i = 0; i < 6; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
+  return name + ".tmp";
+}
+
+std::uint64_t Mix(std::uint64_t hash, std::uint64_t value) {
+  hash ^= value + 0x9E3779B97F4A7C15ULL + (hash << 6) + (hash >> 2);
+  return hash;
+}
+
+}  // namespace
+
+int RealFileSystem::Map(const std::string& path, std::string* host) const {
+  auto drives = [](char letter) -> std::optional<std::string> {
+    const char* value = std::getenv((std::string("DOSDRIVE_") + letter).c_str());
+    if (!value) return std::nullopt;
+    return std::string(value);
+  };
+  auto exists = [](const std::string& host_path) {
+    struct stat st;
+    return lstat(host_path.c_str(), &st) == 0;
+  };
+  return MapToHost(path, CurrentDirectory(), drives, ListDirectory, exists, host);
+}
+
+int RealFileSystem::Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* file) {
+  std::string host;
+  if (int code = Map(path, &host)) return code;
+  int flags = mode == OpenMode::kRead ? O_RDONLY : O_RDWR;
+  if (mode == OpenMode::kCreate) flags |= O_CREAT | O_TRUNC;
+  if (mode == OpenMode::kCreateNew) flags |= O_CREAT | O_EXCL;
+  int fd = OpenRetrying(host, flags);
+  if (fd < 0) {
+    int error = errno;
+    if (error == EEXIST && IsDirectoryAt(host)) return dos_error::kAccessDenied;
+    return PathError(error, host);
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    close(fd);
+    return dos_error::kAccessDenied;
+  }
+  *file = std::make_unique<RealFile>(fd);
+  return 0;
+}
+
+int RealFileSystem::Remove(const std::string& path) {
+  std::string host;
+  if (int code = Map(path, &host)) return code;
+  if (IsDirectoryAt(host)) return dos_error::kAccessDenied;
+  return unlink(host.c_str()) == 0 ? 0 : PathError(errno, host);
+}
+
+int RealFileSystem::Replace(const std::string& from, const std::string& to) {
+  std::string host_from, host_to;
+  if (int code = Map(from, &host_from)) return code;
+  if (int code = Map(to, &host_to)) return code;
+  struct stat st;
+  if (stat(host_from.c_str(), &st) != 0) return PathError(errno, host_from);
+  if (S_ISDIR(st.st_mode)) return dos_error::kAccessDenied;
+  if (stat(host_to.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return dos_error::kAccessDenied;
+    // Best effort: the new contents are worth more than the old mode.
+    chmod(host_from.c_str(), st.st_mode & 07777);
+  }
+  SyncPath(host_from, 0);
+  if (rename(host_from.c_str(), host_to.c_str()) != 0) return PathError(errno, host_to);
+  SyncPath(ParentOf(host_to), O_DIRECTORY);
+  return 0;
+}
+
+int RealFileSystem::CreateTemporary(const std::string& directory, std::unique_ptr<File>* file,
+                                    std::string* path) {
+  std::string host;
+  if (int code = Map(directory, &host)) return code;
+  if (!IsDirectoryAt(host)) return dos_error::kPathNotFound;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = RandomName();
+    std::string host_path = host == "/" ? "/" + name : host + "/" + name;
+    int fd = OpenRetrying(host_path, O_RDWR | O_CREAT | O_EXCL);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return PathError(errno, host_path);
+    *file = std::make_unique<RealFile>(fd);
+    if (directory.empty() || directory.back() == '\\' || directory.back() == '/') {
+      *path = directory + name;
+    } else {
+      *path = directory + "\\" + name;
+    }
+    return 0;
+  }
+  return dos_error::kFileExists;
+}
+
+int RealFileSystem::ListFiles(const std::string& directory, const std::string& suffix,
+                              std::vector<std::string>* names) {
+  names->clear();
+  std::string host;
+  if (int code = Map(directory, &host)) return code;
+  DIR* d = opendir(host.c_str());
+  if (!d) return errno == ENOENT || errno == ENOTDIR ? dos_error::kPathNotFound
+                                                       : PathError(errno, host);
+  while (dirent* entry = readdir(d)) {
+    std::string name = entry->d_name;
+    if (name.empty() || name[0] == '.' || !EndsWithIgnoringCase(name, suffix)) continue;
+    bool regular = entry->d_type == DT_REG;
+    if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+      struct stat st;
+      std::string host_path = host == "/" ? "/" + name : host + "/" + name;
+      regular = stat(host_path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    }
+    if (regular) names->push_back(std::move(name));
+  }
+  closedir(d);
+  std::sort(names->begin(), names->end());
+  return 0;
+}
+
+std::uint64_t RealFileSystem::DirectoryStamp(const std::string& directory) {
+  std::string host;
+  if (Map(directory, &host) != 0) return 0;
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 0;
+  std::uint64_t stamp = 0;
+  for (std::uint64_t value :
+       {static_cast<std::uint64_t>(st.st_mtim.tv_sec), static_cast<std::uint64_t>(st.st_mtim.tv_nsec),
+        static_cast<std::uint64_t>(st.st_ctim.tv_sec), static_cast<std::uint64_t>(st.st_ctim.tv_nsec),
+        static_cast<std::uint64_t>(st.st_ino), static_cast<std::uint64_t>(st.st_size),
+        static_cast<std::uint64_t>(st.st_nlink)})
+    stamp = Mix(stamp, value);
+  return stamp == 0 ? 1 : stamp;
+}
+
+bool RealFileSystem::IsDirectory(const std::string& path) {
+  std::string host;
+  return Map(path, &host) == 0 && IsDirectoryAt(host);
+}
+
+std::string RealFileSystem::FullPath(const std::string& path) {
+  return ExpandPath(path, CurrentDirectory());
+}
+
+}  // namespace vx

@@ -1,0 +1,31 @@
+#ifndef VX_PLATFORM_REAL_FILE_SYSTEM_H_
+#define VX_PLATFORM_REAL_FILE_SYSTEM_H_
+
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace vx {
+
+/// The host's files under DOS paths: drive X: is the directory named by
+/// DOSDRIVE_X, relative paths start at the process's current directory.
+class RealFileSystem : public FileSystem {
+ public:
+  int Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* file) override;
+  int Remove(const std::string& path) override;
+  int Replace(const std::string& from, const std::string& to) override;
+  int CreateTemporary(const std::string& directory, std::unique_ptr<File>* file,
+                      std::string* path) override;
+  int ListFiles(const std::string& directory, const std::string& suffix,
+                std::vector<std::string>* names) override;
+  std::uint64_t DirectoryStamp(const std::string& directory) override;
+  bool IsDirectory(const std::string& path) override;
+  std::string FullPath(const std::string& path) override;
+
+  /// The host path that `path` names (see MapToHost); a DOS error code.
+  int Map(const std::string& path, std::string* host) const;
+};
+
+}  // namespace vx
+
+#endif  // VX_PLATFORM_REAL_FILE_SYSTEM_H_
