@@ -25,6 +25,7 @@ namespace {
 class StandardOutput {
  public:
   void Append(std::string_view text) { pending_ += text; }
+  std::size_t Pending() const { return pending_.size(); }
 
   void Flush() {
     std::size_t done = 0;
@@ -73,6 +74,16 @@ class FlushingRenderer : public ScreenRenderer {
   StandardOutput& out_;
 };
 
+// An interrupt that ends the program must not leave the terminal with a
+// hidden cursor, a scroll region or a colour set.
+extern "C" void RestoreTerminalAndDie(int signal_number) {
+  static const char kReset[] = "\x1b[0m\x1b[r\x1b[?25h\r\n";
+  ssize_t ignored = write(STDOUT_FILENO, kReset, sizeof kReset - 1);
+  (void)ignored;
+  std::signal(signal_number, SIG_DFL);
+  std::raise(signal_number);
+}
+
 bool IsUsableTerminal() {
   if (!isatty(STDOUT_FILENO)) return false;
   const char* term = std::getenv("TERM");
@@ -99,13 +110,24 @@ int RunOnHost(int argc, char** argv, Driver driver) {
   StandardOutput out;
   auto sink = [&out](std::string_view text) { out.Append(text); };
   std::unique_ptr<ScreenRenderer> renderer;
+  std::unique_ptr<FlushingRenderer> flushing;
+  Screen screen;
   if (IsUsableTerminal()) {
     renderer = std::make_unique<TerminalRenderer>(sink, std::getenv("NO_COLOR") == nullptr);
+    flushing = std::make_unique<FlushingRenderer>(*renderer, out);
+    screen.SetRenderer(flushing.get());
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+      if (std::signal(signal_number, RestoreTerminalAndDie) == SIG_IGN)
+        std::signal(signal_number, SIG_IGN);  // keep what the caller asked for
   } else {
-    renderer = std::make_unique<PlainRenderer>(sink);
+    // The log: rows that scroll off are collected and written in large
+    // pieces, not one system call per line.
+    renderer = std::make_unique<PlainRenderer>([&out](std::string_view text) {
+      out.Append(text);
+      if (out.Pending() >= 1 << 16) out.Flush();
+    });
+    screen.SetRenderer(renderer.get());
   }
-  FlushingRenderer flushing(*renderer, out);
-  Screen screen(&flushing);
   Platform platform{files, screen, machine, environment, clock, memory, breaks};
 
   int code;
