@@ -1,0 +1,92 @@
+#include "notify/netmail_writer.h"
+
+#include "common/frame.h"
+#include "common/program_stop.h"
+#include "common/text.h"
+#include "config/node_file.h"
+#include "notify/fido_address_text.h"
+#include "notify/msg_date.h"
+
+namespace vx {
+namespace {
+
+constexpr std::uint16_t kWriteLocation = 0x0311;
+constexpr std::uint16_t kCloseLocation = 0x0312;
+constexpr int kFailedCreation = 200;
+
+}  // namespace
+
+std::string KludgeBlock(const MessageHeader& header, std::uint32_t serial) {
+  auto kludge = [](std::string_view line) { return "\x01" + std::string(line) + "\r\n"; };
+  auto part = [](std::int16_t value) { return Dec(static_cast<std::uint16_t>(value)); };
+  std::string s = kludge("PID: VX-NOT");
+  s += MakeMsgId(header.aka, serial) + "\r\n";
+  s += kludge("INTL " + AddressWithoutPoint(header.node) + " " + AddressWithoutPoint(header.aka));
+  if (header.node.point != 0) s += kludge("TOPT " + part(header.node.point));
+  if (header.node_options & node_record::kOptionAreaMgrDirect) s += kludge("FLAGS DIR");
+  if (header.aka.point != 0) s += kludge("FMPT " + part(header.aka.point));
+  return s;
+}
+
+NetmailWriter::NetmailWriter(Frame& frame, MessageNumbers& numbers, MsgIdSerials& serials)
+    : frame_(frame), numbers_(numbers), serials_(serials) {}
+
+NetmailWriter::~NetmailWriter() { Abandon(); }
+
+void NetmailWriter::CreateMessage(const MessageHeader& header, std::string_view error_prefix,
+                                  bool release_slice) {
+  Abandon();
+  if (numbers_.Create(&file_, &path_) != 0) {
+    file_.reset();
+    frame_.WriteAt(1, frame_.status_row, std::string(error_prefix) + path_, colour::kLightRed,
+                   colour::kBlack);
+    frame_.SetCursor(1, frame_.status_row);
+    frame_.ShowCursor();
+    Halt(kFailedCreation);
+  }
+  unfinished_ = true;
+  if (release_slice) frame_.ReleaseTimeSlice();
+  header_ = header;
+  text_.assign(header.bytes.begin(), header.bytes.end());
+}
+
+void NetmailWriter::WriteKludges() {
+  text_ += KludgeBlock(header_, serials_.Next(SecondsSince1970(frame_.platform().clock.Now())));
+}
+
+void NetmailWriter::Line(std::string_view text) {
+  text_ += text;
+  text_ += "\r\n";
+}
+
+void NetmailWriter::Close() {
+  if (!unfinished_) return;
+  std::size_t put = 0;
+  int code = file_->Write(text_.data(), text_.size(), &put);
+  std::uint16_t location = kWriteLocation;
+  if (code == 0 && put != text_.size()) code = dos_error::kDiskWrite;
+  if (code == 0) {
+    location = kCloseLocation;
+    code = file_->Close();
+  }
+  if (code != 0) {
+    if (location == kCloseLocation) file_.reset();
+    Abandon();
+    RuntimeError(code, location);
+  }
+  file_.reset();
+  unfinished_ = false;
+  text_.clear();
+}
+
+void NetmailWriter::Abandon() {
+  if (file_) {
+    file_->Close();
+    file_.reset();
+  }
+  if (unfinished_) frame_.platform().files.Remove(path_);
+  unfinished_ = false;
+  text_.clear();
+}
+
+}  // namespace vx

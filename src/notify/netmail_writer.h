@@ -1,0 +1,60 @@
+#ifndef VX_NOTIFY_NETMAIL_WRITER_H_
+#define VX_NOTIFY_NETMAIL_WRITER_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "notify/message_numbers.h"
+#include "notify/msg_header.h"
+#include "notify/msg_id.h"
+#include "platform/file_system.h"
+
+namespace vx {
+
+class Frame;
+
+/// The kludge lines that open every message text, CR LF after each.
+std::string KludgeBlock(const MessageHeader& header, std::uint32_t serial);
+
+/// Writes one netmail message at a time. The header and the text are
+/// gathered in memory and go to the file in one write when the message is
+/// closed, so that a failure leaves no half message under a message name: a
+/// message not closed is removed again.
+class NetmailWriter {
+ public:
+  NetmailWriter(Frame& frame, MessageNumbers& numbers, MsgIdSerials& serials);
+  ~NetmailWriter();
+  NetmailWriter(const NetmailWriter&) = delete;
+  NetmailWriter& operator=(const NetmailWriter&) = delete;
+
+  /// Creates the next message file with `header`. When it cannot be made:
+  /// `error_prefix` + its name in light red on the status row, exit 200.
+  void CreateMessage(const MessageHeader& header, std::string_view error_prefix,
+                     bool release_slice);
+  /// The kludge lines, with a fresh MSGID serial.
+  void WriteKludges();
+  /// One text line; CR LF is added.
+  void Line(std::string_view text);
+  /// Writes the message and closes it; a write error is the run-time error stop.
+  void Close();
+
+  const std::string& path() const { return path_; }
+
+ private:
+  void Abandon();
+
+  Frame& frame_;
+  MessageNumbers& numbers_;
+  MsgIdSerials& serials_;
+  MessageHeader header_;
+  std::unique_ptr<File> file_;
+  std::string path_;
+  std::string text_;
+  bool unfinished_ = false;  ///< created and not yet written whole
+};
+
+}  // namespace vx
+
+#endif  // VX_NOTIFY_NETMAIL_WRITER_H_
