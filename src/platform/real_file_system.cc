@@ -185,7 +185,51 @@ std::uint64_t Mix(std::uint64_t hash, std::uint64_t value) {
   return hash;
 }
 
+std::uint64_t StampOf(const struct stat& st) {
+  std::uint64_t stamp = 0;
+  for (std::uint64_t value :
+       {static_cast<std::uint64_t>(st.st_mtim.tv_sec), static_cast<std::uint64_t>(st.st_mtim.tv_nsec),
+        static_cast<std::uint64_t>(st.st_ctim.tv_sec), static_cast<std::uint64_t>(st.st_ctim.tv_nsec),
+        static_cast<std::uint64_t>(st.st_ino), static_cast<std::uint64_t>(st.st_size),
+        static_cast<std::uint64_t>(st.st_nlink)})
+    stamp = Mix(stamp, value);
+  return stamp == 0 ? 1 : stamp;
+}
+
+std::uint64_t HostStamp(const std::string& host) {
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 0;
+  return StampOf(st);
+}
+
+std::string BaseName(const std::string& host) {
+  std::size_t slash = host.find_last_of('/');
+  return slash == std::string::npos ? host : host.substr(slash + 1);
+}
+
 }  // namespace
+
+std::optional<std::vector<std::string>> RealFileSystem::Names(const std::string& dir) const {
+  // A netmail folder of thousands of messages would otherwise be read again
+  // for every new file name looked up in it.
+  std::uint64_t stamp = HostStamp(dir);
+  if (stamp != 0) {
+    auto cached = listings_.find(dir);
+    if (cached != listings_.end() && cached->second.stamp == stamp) return cached->second.names;
+  }
+  std::optional<std::vector<std::string>> names = ListDirectory(dir);
+  if (names && stamp != 0) listings_[dir] = Listing{stamp, *names};
+  return names;
+}
+
+void RealFileSystem::Created(const std::string& host_path) {
+  auto cached = listings_.find(ParentOf(host_path));
+  if (cached == listings_.end()) return;
+  cached->second.names.push_back(BaseName(host_path));
+  cached->second.stamp = HostStamp(cached->first);
+}
+
+void RealFileSystem::Forget(const std::string& host_path) { listings_.erase(ParentOf(host_path)); }
 
 int RealFileSystem::Map(const std::string& path, std::string* host) const {
   auto drives = [](char letter) -> std::optional<std::string> {
@@ -197,7 +241,8 @@ int RealFileSystem::Map(const std::string& path, std::string* host) const {
     struct stat st;
     return lstat(host_path.c_str(), &st) == 0;
   };
-  return MapToHost(path, CurrentDirectory(), drives, ListDirectory, exists, host);
+  auto lister = [this](const std::string& dir) { return Names(dir); };
+  return MapToHost(path, CurrentDirectory(), drives, lister, exists, host);
 }
 
 int RealFileSystem::Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* file) {
@@ -217,6 +262,7 @@ int RealFileSystem::Open(const std::string& path, OpenMode mode, std::unique_ptr
     close(fd);
     return dos_error::kAccessDenied;
   }
+  if (mode == OpenMode::kCreate || mode == OpenMode::kCreateNew) Created(host);
   *file = std::make_unique<RealFile>(fd);
   return 0;
 }
@@ -225,6 +271,7 @@ int RealFileSystem::Remove(const std::string& path) {
   std::string host;
   if (int code = Map(path, &host)) return code;
   if (IsDirectoryAt(host)) return dos_error::kAccessDenied;
+  Forget(host);
   return unlink(host.c_str()) == 0 ? 0 : PathError(errno, host);
 }
 
@@ -241,6 +288,8 @@ int RealFileSystem::Replace(const std::string& from, const std::string& to) {
     chmod(host_from.c_str(), st.st_mode & 07777);
   }
   SyncPath(host_from, 0);
+  Forget(host_from);
+  Forget(host_to);
   if (rename(host_from.c_str(), host_to.c_str()) != 0) return PathError(errno, host_to);
   SyncPath(ParentOf(host_to), O_DIRECTORY);
   return 0;
@@ -257,6 +306,7 @@ int RealFileSystem::CreateTemporary(const std::string& directory, std::unique_pt
     int fd = OpenRetrying(host_path, O_RDWR | O_CREAT | O_EXCL);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return PathError(errno, host_path);
+    Created(host_path);
     *file = std::make_unique<RealFile>(fd);
     if (directory.empty() || directory.back() == '\\' || directory.back() == '/') {
       *path = directory + name;
@@ -295,16 +345,7 @@ int RealFileSystem::ListFiles(const std::string& directory, const std::string& s
 std::uint64_t RealFileSystem::DirectoryStamp(const std::string& directory) {
   std::string host;
   if (Map(directory, &host) != 0) return 0;
-  struct stat st;
-  if (stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 0;
-  std::uint64_t stamp = 0;
-  for (std::uint64_t value :
-       {static_cast<std::uint64_t>(st.st_mtim.tv_sec), static_cast<std::uint64_t>(st.st_mtim.tv_nsec),
-        static_cast<std::uint64_t>(st.st_ctim.tv_sec), static_cast<std::uint64_t>(st.st_ctim.tv_nsec),
-        static_cast<std::uint64_t>(st.st_ino), static_cast<std::uint64_t>(st.st_size),
-        static_cast<std::uint64_t>(st.st_nlink)})
-    stamp = Mix(stamp, value);
-  return stamp == 0 ? 1 : stamp;
+  return HostStamp(host);
 }
 
 bool RealFileSystem::IsDirectory(const std::string& path) {

@@ -1,7 +1,10 @@
 #ifndef VX_PLATFORM_REAL_FILE_SYSTEM_H_
 #define VX_PLATFORM_REAL_FILE_SYSTEM_H_
 
+#include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 
@@ -24,6 +27,22 @@ class RealFileSystem : public FileSystem {
 
   /// The host path that `path` names (see MapToHost); a DOS error code.
   int Map(const std::string& path, std::string* host) const;
+
+ private:
+  struct Listing {
+    std::uint64_t stamp = 0;
+    std::vector<std::string> names;
+  };
+  /// The names in a host directory, listed again only when the directory
+  /// changed since the last listing or since this program's own change.
+  std::optional<std::vector<std::string>> Names(const std::string& dir) const;
+  /// After this program created `host_path`: its directory's listing gains
+  /// the name without being read again.
+  void Created(const std::string& host_path);
+  /// After a removal or rename: the directory is listed afresh next time.
+  void Forget(const std::string& host_path);
+
+  mutable std::map<std::string, Listing> listings_;
 };
 
 }  // namespace vx

@@ -116,5 +116,30 @@ TEST_F(RealFileSystemTest, FullPathOfARelativePathStartsAtTheCurrentDirectory) {
   EXPECT_EQ(full, fs::canonical(root_).string() + "/Setup.VX");
 }
 
+TEST_F(RealFileSystemTest, NamesMadeByOthersAreFoundInAnyCaseAfterOwnCreations) {
+  RealFileSystem files;
+  std::unique_ptr<File> file;
+  // Fills the listing of the folder while looking up a name that is not there.
+  ASSERT_EQ(files.Open("T:\\1.MSG", OpenMode::kCreateNew, &file), 0);
+  file->Close();
+  ASSERT_EQ(files.Open("T:\\2.MSG", OpenMode::kCreateNew, &file), 0);
+  file->Close();
+  // Another program writes a name in lower case.
+  std::ofstream(root_ / "3.msg") << "theirs";
+  EXPECT_EQ(files.Open("T:\\3.MSG", OpenMode::kCreateNew, &file), dos_error::kFileExists);
+  ASSERT_EQ(files.Open("T:\\3.MSG", OpenMode::kRead, &file), 0);
+  char text[6] = {};
+  std::size_t got = 0;
+  file->Read(text, sizeof text, &got);
+  EXPECT_EQ(std::string(text, got), "theirs");
+  file->Close();
+  // Its own new names are known without a fresh listing, in their case.
+  EXPECT_EQ(files.Open("t:\\1.msg", OpenMode::kCreateNew, &file), dos_error::kFileExists);
+  files.Remove("T:\\2.MSG");
+  EXPECT_EQ(files.Open("T:\\2.msg", OpenMode::kCreateNew, &file), 0);
+  file->Close();
+  EXPECT_TRUE(fs::exists(root_ / "2.msg"));
+}
+
 }  // namespace
 }  // namespace vx
