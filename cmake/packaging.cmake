@@ -10,7 +10,7 @@
 include(GNUInstallDirs)
 
 get_filename_component(VX_PACKAGING_ROOT "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
-set(VX_MAN_PAGES VX-NOT VX2RA VX2FD VX2IM)
+set(VX_MAN_PAGES VX-NOT VX2RA VX2FD VX2IM vxdump)
 set(VX_DOC_DIR "${CMAKE_INSTALL_DATAROOTDIR}/doc/vexlo-tools")
 
 # Manual pages, section 1: compressed at build time when gzip is there.

@@ -3,16 +3,53 @@
 #include <memory>
 
 #include "common/frame.h"
+#include "common/program_stop.h"
+#include "common/text.h"
 #include "config/echo_config.h"
+#include "frontdoor/aside_file.h"
+#include "frontdoor/folder_commands.h"
+#include "frontdoor/mailer_run.h"
+#include "frontdoor/mailer_tables.h"
+#include "intermail/im_folders.h"
+#include "intermail/inter_mail_system.h"
 
 namespace vx {
 namespace {
 
+constexpr std::uint16_t kFolderCommitLocation = 0x0611;
+
+constexpr FolderUsage kUsage{"Usage   : VX2IM < commands > ", 6, 8};
+
 int Body(Frame& frame) {
-  auto config = std::make_unique<EchoConfig>(frame.platform());
+  Platform& platform = frame.platform();
+  FolderSwitches switches;
+  if (!ReadFolderCommands(platform.environment, &switches)) return ShowFolderUsage(frame, kUsage);
+
+  auto config = std::make_unique<EchoConfig>(platform);
   config->ReadSystemFile();
   if (config->last_error > 0) return EndAfterSystemFileError(frame, config);
+  frame.StatusLine(VersionLine(*config), colour::kCyan);
+
+  InterMailSystem system(platform);
+  system.Load();
+  if (system.error_code != 0) StopRun(frame, system.error_text, colour::kLightRed, true, 250);
+  RecordWriter record = system.Record();
+  CopyOriginLines(*config, record);
+  frame.ReleaseTimeSlice();
+
+  // IMFOLDER.CFG goes in place only once FD.SYS holds the lines and
+  // addresses its folders refer to; a run that stops earlier leaves both.
+  AsideFile folders(platform.files);
+  WriteFoldersIM(frame, *config, system, switches, folders);
   config.reset();
+
+  system.Save();
+  if (system.error_code != 0) StopRun(frame, system.error_text, colour::kLightRed, false, 250);
+  --frame.status_row;
+  frame.StatusLine("Writing : " + UpperStr(system.directory()) + "FD.SYS.", colour::kCyan);
+  system.UpdateChecksums();
+  if (system.error_code != 0) StopRun(frame, system.error_text, colour::kLightRed, false, 250);
+  CheckIo(folders.Commit(), kFolderCommitLocation);
   return frame.OrdinaryEnd(0);
 }
 

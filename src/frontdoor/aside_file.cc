@@ -1,0 +1,58 @@
+#include "frontdoor/aside_file.h"
+
+namespace vx {
+
+std::string DirectoryPart(const std::string& path) {
+  const std::size_t cut = path.find_last_of("\\/:");
+  return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+
+AsideFile::~AsideFile() { Drop(); }
+
+int AsideFile::Create(const std::string& target) {
+  Drop();
+  std::unique_ptr<File> existing;
+  if (int code = files_.Open(target, OpenMode::kReadWrite, &existing); code == 0) {
+    existing->Close();
+  } else if (code != dos_error::kFileNotFound) {
+    return code;
+  }
+  if (int code = files_.CreateTemporary(DirectoryPart(target), &file_, &temporary_); code != 0) {
+    file_.reset();
+    temporary_.clear();
+    return code;
+  }
+  target_ = target;
+  return 0;
+}
+
+int AsideFile::Write(const void* data, std::size_t size) {
+  if (!file_) return dos_error::kFileNotOpen;
+  std::size_t put = 0;
+  if (int code = file_->Write(data, size, &put); code != 0) return code;
+  return put == size ? 0 : dos_error::kDiskWrite;
+}
+
+int AsideFile::Commit() {
+  if (!file_) return dos_error::kFileNotOpen;
+  if (int code = file_->Sync(); code != 0) return code;
+  const int closed = file_->Close();
+  file_.reset();
+  if (closed != 0) return closed;
+  if (int code = files_.Replace(temporary_, target_); code != 0) return code;
+  temporary_.clear();
+  return 0;
+}
+
+void AsideFile::Drop() {
+  if (file_) {
+    file_->Close();
+    file_.reset();
+  }
+  if (!temporary_.empty()) {
+    files_.Remove(temporary_);
+    temporary_.clear();
+  }
+}
+
+}  // namespace vx

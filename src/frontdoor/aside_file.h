@@ -1,0 +1,47 @@
+#ifndef VX_FRONTDOOR_ASIDE_FILE_H_
+#define VX_FRONTDOOR_ASIDE_FILE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace vx {
+
+/// A new version of a file, written under a temporary name in the target's
+/// directory and put in the target's place only by Commit. Until then the
+/// target is untouched; a version not committed is removed, also when the
+/// run stops half-way. Every operation answers a DOS error code.
+class AsideFile {
+ public:
+  explicit AsideFile(FileSystem& files) : files_(files) {}
+  ~AsideFile();
+  AsideFile(const AsideFile&) = delete;
+  AsideFile& operator=(const AsideFile&) = delete;
+
+  /// Starts the new version of `target`. An existing target that may not be
+  /// written is refused, as truncating it would be.
+  int Create(const std::string& target);
+  /// Appends; a short write counts as a disk write error.
+  int Write(const void* data, std::size_t size);
+  /// Forces the bytes out and puts the new version in place.
+  int Commit();
+  /// Removes the new version; the target stays as it was.
+  void Drop();
+
+ private:
+  FileSystem& files_;
+  std::unique_ptr<File> file_;
+  std::string target_;
+  std::string temporary_;
+};
+
+/// The directory part of a DOS path text, up to its last '\', '/' or ':';
+/// empty for a bare name.
+std::string DirectoryPart(const std::string& path);
+
+}  // namespace vx
+
+#endif  // VX_FRONTDOOR_ASIDE_FILE_H_

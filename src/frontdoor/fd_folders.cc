@@ -1,0 +1,101 @@
+#include "frontdoor/fd_folders.h"
+
+#include <array>
+#include <memory>
+
+#include "common/frame.h"
+#include "common/program_stop.h"
+#include "config/descriptions.h"
+#include "config/echo_config.h"
+#include "frontdoor/behaviour_flags.h"
+#include "frontdoor/folder_area.h"
+#include "frontdoor/folder_record.h"
+#include "frontdoor/folder_title.h"
+#include "frontdoor/front_door_setup.h"
+#include "frontdoor/mailer_run.h"
+#include "frontdoor/mailer_tables.h"
+
+namespace vx {
+namespace {
+
+constexpr std::uint16_t kAreaReadLocation = 0x0501;  // and 0x0502
+constexpr std::uint16_t kFolderWriteLocation = 0x0503;
+constexpr std::uint16_t kAreaCloseLocation = 0x0504;
+constexpr std::uint16_t kAreaCloseOnStopLocation = 0x0505;
+
+constexpr std::size_t kAreaRowBlanks = 48;
+
+}  // namespace
+
+bool FrontDoorBehaviour(std::uint8_t storage_kind, std::uint8_t area_kind, std::uint32_t* flags) {
+  std::uint32_t value = kBehaviourStart;
+  switch (storage_kind) {
+    case 0:
+    case area_record::kStorageMsg: value = 0; break;
+    case area_record::kStorageHudson: value += kBehaviourHudson; break;
+    case area_record::kStorageJam: return false;
+    default: break;
+  }
+  *flags = AddAreaKind(value, area_kind);
+  return true;
+}
+
+void WriteFoldersFD(Frame& frame, const EchoConfig& config, FrontDoorSetup& setup,
+                    const FolderSwitches& switches, int count, const std::string& path,
+                    AsideFile& folders) {
+  namespace ar = area_record;
+  namespace fr = folder_record;
+  Platform& platform = frame.platform();
+
+  std::unique_ptr<File> areas;
+  if (platform.files.Open(config.config_dir + "AREAFILE.VX", OpenMode::kRead, &areas) != 0)
+    StopRun(frame, "Unable to find AREAFILE.VX", colour::kLightRed, false, 250);
+  if (folders.Create(path) != 0) {
+    CheckIo(areas->Close(), kAreaCloseOnStopLocation);
+    StopRun(frame, "Unable to write to " + platform.files.FullPath(path), colour::kLightRed, true,
+            250);
+  }
+  DescriptionTable descriptions;
+  if (switches.external && !descriptions.LoadDescriptions(platform, "VX2IM.DES") &&
+      !descriptions.LoadDescriptions(platform, "VX2RA.DES"))
+    StopRun(frame, "Unable to read external descriptions file", colour::kYellow, true, 0);
+
+  const std::size_t record_size = config.layout_v100 ? ar::kSizeV100 : ar::kSize;
+  RecordWriter mailer = setup.Record();
+  std::array<std::uint8_t, ar::kSize> bytes;
+  for (int i = 1; i <= count; ++i) {
+    const AreaPlace place = PlaceOfArea(config, i, switches.groupsort);
+    ReadAreaBytes(*areas, place.offset, bytes.data(), record_size, kAreaReadLocation);
+    const RecordReader area(bytes.data(), bytes.size());
+    frame.WriteAt(1, frame.status_row, WritingAreaLine(area.Raw(ar::kTag.offset, ar::kTag.width)),
+                  colour::kCyan, colour::kBlack);
+
+    std::uint8_t storage = area.Get(ar::kStorageKind);
+    if (config.layout_v102 && (storage & 3) == 3) continue;
+    if (area.Get(ar::kOptions) & ar::kOptionNoFolder) continue;
+    if (config.layout_v100) storage = StorageKindV100(area.Get(ar::kBoard));
+    frame.ReleaseTimeSlice();
+
+    std::array<std::uint8_t, fr::kSize> folder{};
+    RecordWriter out(folder.data(), folder.size());
+    out.SetRaw(fr::kPath.offset, area.Raw(ar::kPath.offset, fr::kPathBytes));
+    out.SetRaw(fr::kTitle.offset, FolderTitle(area, place.tag_crc, switches, descriptions));
+    out.Set(fr::kFixed, fr::kFixedValue);
+    out.Set(fr::kAccessMask, fr::kAccessAll);
+    out.Set(fr::kOriginIndex, OriginIndex(mailer, area));
+    out.Set(fr::kAka, AssignAka(mailer, setup_fd::kAddresses, config.Aka(area.Get(ar::kAka) + 1)));
+    out.Set(fr::kBoard, area.Get(ar::kBoard));
+    // A JAM area is dropped only here, after it has taken its table entries.
+    std::uint32_t flags = 0;
+    if (!FrontDoorBehaviour(storage, area.Get(ar::kAreaKind), &flags)) continue;
+    out.Set(fr::kBehaviour, flags);
+    CheckIo(folders.Write(folder.data(), folder.size()), kFolderWriteLocation);
+  }
+  CheckIo(areas->Close(), kAreaCloseLocation);
+  descriptions.ReleaseDescriptions();
+  frame.WriteAt(1, frame.status_row, std::string(kAreaRowBlanks, ' '), colour::kCyan,
+                colour::kBlack);
+  ++frame.status_row;
+}
+
+}  // namespace vx

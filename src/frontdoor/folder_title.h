@@ -1,0 +1,25 @@
+#ifndef VX_FRONTDOOR_FOLDER_TITLE_H_
+#define VX_FRONTDOOR_FOLDER_TITLE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "common/record.h"
+#include "config/descriptions.h"
+#include "frontdoor/folder_commands.h"
+
+namespace vx {
+
+constexpr std::size_t kFolderTitleSize = 41;
+
+/// A folder's title from its area record: the tag, replaced by a non-empty
+/// description with Description on, and by the descriptions file's line for
+/// `tag_crc` with External on. The 41 bytes of the title field: at most 40
+/// characters, the last byte always NUL.
+std::string FolderTitle(const RecordReader& area, std::uint32_t tag_crc,
+                             const FolderSwitches& switches, const DescriptionTable& descriptions);
+
+}  // namespace vx
+
+#endif  // VX_FRONTDOOR_FOLDER_TITLE_H_

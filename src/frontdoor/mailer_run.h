@@ -1,0 +1,26 @@
+#ifndef VX_FRONTDOOR_MAILER_RUN_H_
+#define VX_FRONTDOOR_MAILER_RUN_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace vx {
+
+class EchoConfig;
+class Frame;
+
+/// "Reading : Vexlo v1.02 configuration." for the loaded SETUP.VX.
+std::string VersionLine(const EchoConfig& config);
+
+/// The progress row of one area: the 51 bytes of its tag field as they
+/// stand, then seven blanks.
+std::string WritingAreaLine(std::string_view tag_field);
+
+/// Ends the run after an error: `line` on the status row (advancing it when
+/// `advance`), the cursor shown at column 1 of the status row, exit `code`.
+[[noreturn]] void StopRun(Frame& frame, std::string_view line, int colour, bool advance, int code);
+
+}  // namespace vx
+
+#endif  // VX_FRONTDOOR_MAILER_RUN_H_

@@ -1,0 +1,49 @@
+#include "frontdoor/mailer_tables.h"
+
+#include "config/area_file.h"
+#include "config/echo_config.h"
+
+namespace vx {
+
+namespace ms = mailer_system;
+
+void CopyOriginLines(const EchoConfig& config, RecordWriter& mailer_record) {
+  const RecordReader system = config.System();
+  for (int n = 1; n <= system_record::kOriginLines; ++n)
+    mailer_record.SetRaw(ms::OriginSlotOffset(n),
+                         system.Raw(system_record::OriginLineOffset(n), system_record::kOriginSlot));
+}
+
+std::uint8_t AssignOrigin(RecordWriter& mailer_record, std::string_view line) {
+  if (line.empty() || line[0] == '\0') return 0;
+  for (int n = 1; n <= ms::kOriginSlots; ++n) {
+    const std::size_t slot = ms::OriginSlotOffset(n);
+    if (mailer_record.Byte(slot) != 0) continue;
+    mailer_record.SetRaw(slot, line.substr(0, ms::kOriginSlot));
+    return static_cast<std::uint8_t>(n - 1);
+  }
+  return 0;
+}
+
+std::uint8_t OriginIndex(RecordWriter& mailer_record, const RecordReader& area) {
+  namespace ar = area_record;
+  const std::uint8_t number = area.Get(ar::kOriginNumber);
+  if (number == 0) return AssignOrigin(mailer_record, area.Raw(ar::kOrigin.offset, ar::kOrigin.width));
+  // Line n went into slot n, which the folders count from 0. A number past
+  // the table names no line; the folder then uses the first.
+  return number <= ms::kOriginSlots ? static_cast<std::uint8_t>(number - 1) : 0;
+}
+
+std::uint8_t AssignAka(RecordWriter& mailer_record, const ms::AddressTable& table,
+                       const FidoAddress& address) {
+  for (int i = 0; i < table.count; ++i)
+    if (mailer_record.Address(table.Entry(i)) == address) return static_cast<std::uint8_t>(i);
+  for (int i = 0; i < table.count; ++i) {
+    if (mailer_record.Address(table.Entry(i)).zone != 0) continue;
+    mailer_record.SetAddress(table.Entry(i), address);
+    return static_cast<std::uint8_t>(i);
+  }
+  return 0;
+}
+
+}  // namespace vx

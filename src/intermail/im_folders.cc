@@ -1,0 +1,125 @@
+#include "intermail/im_folders.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+#include "common/frame.h"
+#include "common/program_stop.h"
+#include "common/text.h"
+#include "config/descriptions.h"
+#include "config/echo_config.h"
+#include "frontdoor/behaviour_flags.h"
+#include "frontdoor/folder_area.h"
+#include "frontdoor/folder_title.h"
+#include "frontdoor/mailer_run.h"
+#include "frontdoor/mailer_tables.h"
+#include "intermail/fd_sys_layout.h"
+#include "intermail/im_folder_record.h"
+#include "intermail/inter_mail_system.h"
+
+namespace vx {
+namespace {
+
+constexpr std::uint16_t kHeaderReadLocation = 0x0601;  // and 0x0602
+constexpr std::uint16_t kAreaReadLocation = 0x0603;    // and 0x0604
+constexpr std::uint16_t kLinkReadLocation = 0x0605;    // and 0x0606
+constexpr std::uint16_t kFolderWriteLocation = 0x0607;
+constexpr std::uint16_t kAreaCloseLocation = 0x0608;
+constexpr std::uint16_t kAreaCloseOnStopLocation = 0x0609;
+
+constexpr std::size_t kAreaRowBlanks = 49;
+constexpr int kTimeSliceEvery = 10;
+
+}  // namespace
+
+std::uint8_t InterMailFileType(std::uint8_t storage_kind) {
+  switch (storage_kind) {
+    case area_record::kStorageHudson: return 1;
+    case area_record::kStorageJam: return 4;
+    default: return 0;
+  }
+}
+
+std::uint32_t InterMailBehaviour(std::uint8_t storage_kind, std::uint8_t area_kind) {
+  std::uint32_t flags = kBehaviourStart;
+  if (storage_kind == area_record::kStorageHudson) flags += kBehaviourHudson;
+  return AddAreaKind(flags, area_kind);
+}
+
+void WriteFoldersIM(Frame& frame, EchoConfig& config, InterMailSystem& system,
+                    const FolderSwitches& switches, AsideFile& folders) {
+  namespace ar = area_record;
+  namespace im = im_folder_record;
+  Platform& platform = frame.platform();
+
+  const int count = config.LoadAreaIndex(switches.groupsort);
+  if (config.last_error > 0) StopRun(frame, config.last_error_text, colour::kLightRed, true, 255);
+  const std::uint32_t access_mask = system.AccessMask();
+
+  std::unique_ptr<File> areas;
+  if (platform.files.Open(config.config_dir + "AREAFILE.VX", OpenMode::kRead, &areas) != 0)
+    StopRun(frame, "Unable to find AREAFILE.VX", colour::kLightRed, false, 250);
+  const std::string path = system.SystemPath() + "IMFOLDER.CFG";
+  if (folders.Create(path) != 0) {
+    CheckIo(areas->Close(), kAreaCloseOnStopLocation);
+    StopRun(frame, "Unable to write to " + platform.files.FullPath(path), colour::kLightRed, true,
+            250);
+  }
+  DescriptionTable descriptions;
+  if (switches.external && !descriptions.LoadDescriptions(platform, "VX2IM.DES") &&
+      !descriptions.LoadDescriptions(platform, "VX2RA.DES"))
+    StopRun(frame, "Unable to read external descriptions file", colour::kYellow, true, 0);
+  frame.StatusLine("Writing : " + UpperStr(platform.files.FullPath(path)) + ".", colour::kCyan);
+
+  std::array<std::uint8_t, area_file_header::kSize> header;
+  ReadAreaBytes(*areas, 0, header.data(), header.size(), kHeaderReadLocation);
+  const RecordReader header_fields(header.data(), header.size());
+  // Only the first 244 bytes of a record and the first link slot are used,
+  // however long the header says they are.
+  const std::uint16_t record_length = header_fields.Get(area_file_header::kRecordLength);
+  const std::uint16_t link_slots = header_fields.Get(area_file_header::kLinkSlots);
+  const std::size_t record_read = std::min<std::size_t>(record_length, ar::kSize);
+
+  RecordWriter mailer = system.Record();
+  std::array<std::uint8_t, ar::kSize> bytes;
+  std::array<std::uint8_t, area_link::kSize> link;
+  for (int i = 1; i <= count; ++i) {
+    if (i % kTimeSliceEvery == 0) frame.ReleaseTimeSlice();
+    const AreaPlace place = PlaceOfArea(config, i, switches.groupsort);
+    ReadAreaBytes(*areas, place.offset, bytes.data(), record_read, kAreaReadLocation);
+    std::fill(bytes.begin() + static_cast<long>(record_read), bytes.end(), 0);
+    const RecordReader area(bytes.data(), bytes.size());
+    if (area.Get(ar::kOptions) & ar::kOptionNoFolder) continue;
+    link.fill(0);
+    if (link_slots > 0)
+      ReadAreaBytes(*areas, std::uint64_t{place.offset} + record_length, link.data(), link.size(),
+                    kLinkReadLocation);
+    frame.WriteAt(1, frame.status_row, WritingAreaLine(area.Raw(ar::kTag.offset, ar::kTag.width)),
+                  colour::kCyan, colour::kBlack);
+
+    std::array<std::uint8_t, im::kSize> folder{};
+    RecordWriter out(folder.data(), folder.size());
+    out.SetRaw(im::kTitle.offset, FolderTitle(area, place.tag_crc, switches, descriptions));
+    out.SetRaw(im::kPath.offset, area.Raw(ar::kPath.offset, im::kPathBytes));
+    out.SetRaw(im::kAreaTag.offset, area.Raw(ar::kTag.offset, im::kAreaTag.width));
+    out.SetAddress(im::kAddress, RecordReader(link.data(), link.size()).Address(area_link::kAddress));
+    out.Set(im::kFixed, im::kFixedValue);
+    out.Set(im::kAccessMask, access_mask);
+    out.Set(im::kOriginIndex, OriginIndex(mailer, area));
+    out.Set(im::kAka, AssignAka(mailer, fd_sys::kAddresses, config.Aka(area.Get(ar::kAka) + 1)));
+    out.Set(im::kBoard, area.Get(ar::kBoard));
+    std::uint8_t storage = area.Get(ar::kStorageKind);
+    if (config.layout_v100) storage = StorageKindV100(area.Get(ar::kBoard));
+    out.Set(im::kFileType, InterMailFileType(storage));
+    out.Set(im::kBehaviour, InterMailBehaviour(storage, area.Get(ar::kAreaKind)));
+    CheckIo(folders.Write(folder.data(), folder.size()), kFolderWriteLocation);
+  }
+  CheckIo(areas->Close(), kAreaCloseLocation);
+  frame.WriteAt(1, frame.status_row, std::string(kAreaRowBlanks, ' '), colour::kCyan,
+                colour::kBlack);
+  ++frame.status_row;
+  config.FreeAreaData();
+}
+
+}  // namespace vx

@@ -1,0 +1,42 @@
+#include "testing/mailer_setup_writer.h"
+
+#include "common/crc.h"
+#include "common/record.h"
+#include "frontdoor/setup_fd_layout.h"
+#include "intermail/fd_sys_layout.h"
+
+namespace vx::testing {
+
+std::uint8_t MailerPatternByte(std::size_t offset) {
+  return static_cast<std::uint8_t>((offset * 7 + 3) & 0xFF);
+}
+
+std::vector<std::uint8_t> MailerSetup::Bytes() const {
+  namespace ms = mailer_system;
+  std::vector<std::uint8_t> bytes(ms::kSize);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = MailerPatternByte(i);
+  RecordWriter w(bytes);
+  w.Set(ms::kRevision, revision);
+  w.SetText(ms::kSystemPath, system_path);
+  for (int n = 1; n <= ms::kOriginSlots; ++n)
+    w.SetText({ms::OriginSlotOffset(n), ms::kOriginSlot}, origin_lines[static_cast<std::size_t>(n - 1)]);
+  const bool fd_sys_file = kind == Kind::kFdSys;
+  const ms::AddressTable table = fd_sys_file ? fd_sys::kAddresses : setup_fd::kAddresses;
+  for (int i = 0; i < table.count; ++i)
+    w.SetAddress(table.Entry(i), static_cast<std::size_t>(i) < addresses.size()
+                                     ? addresses[static_cast<std::size_t>(i)]
+                                     : FidoAddress{});
+  if (fd_sys_file)
+    for (int n = 1; n <= fd_sys::kTenEntries; ++n)
+      w.SetText({fd_sys::TenEntryOffset(n), fd_sys::kTenEntry}, ten_entries[static_cast<std::size_t>(n - 1)]);
+  if (seal) {
+    const std::size_t sealed = ms::kTrailerCrc.offset;
+    w.Set(ms::kHeaderCrc, Crc32(bytes.data() + ms::kHeaderCrcFirst, sealed - ms::kHeaderCrcFirst));
+    w.Set(ms::kTrailerCrc, Crc32(bytes.data(), sealed));
+  }
+  bytes.insert(bytes.end(), tail.begin(), tail.end());
+  if (cut_at && *cut_at < bytes.size()) bytes.resize(*cut_at);
+  return bytes;
+}
+
+}  // namespace vx::testing

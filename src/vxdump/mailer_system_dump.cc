@@ -1,0 +1,111 @@
+#include <string>
+
+#include "common/crc.h"
+#include "common/text.h"
+#include "frontdoor/setup_fd_layout.h"
+#include "intermail/fd_sys_layout.h"
+#include "vxdump/dumps.h"
+
+namespace vx::dump {
+namespace ms = mailer_system;
+
+namespace {
+
+std::string Checksum(std::uint32_t stored, std::uint32_t expected) {
+  if (stored == expected) return "ok (" + Hex(stored, 8) + ")";
+  return "WRONG: stored " + Hex(stored, 8) + ", expected " + Hex(expected, 8);
+}
+
+void PrintChecksums(const Source& source, Printer& out) {
+  const RecordReader record = source.Reader();
+  if (source.bytes.size() < ms::kSize) {
+    out.Field("checksums", "not checked, the record is cut short");
+    return;
+  }
+  const std::uint8_t* bytes = source.bytes.data();
+  const std::size_t sealed = ms::kTrailerCrc.offset;
+  out.Field("header checksum",
+            Checksum(record.Get(ms::kHeaderCrc),
+                     Crc32(bytes + ms::kHeaderCrcFirst, sealed - ms::kHeaderCrcFirst)));
+  out.Field("trailer checksum", Checksum(record.Get(ms::kTrailerCrc), Crc32(bytes, sealed)));
+}
+
+void PrintSystemPath(const RecordReader& record, Printer& out) {
+  const std::string path = record.Text(ms::kSystemPath);
+  out.Field("system path", Quoted(path));
+  if (path.size() == ms::kSystemPath.width)
+    out.Warning(
+        "no NUL in the system path field: the converters write the folder file to the "
+        "current directory");
+}
+
+void PrintOrigins(const RecordReader& record, Printer& out) {
+  Printer::Section section(out, "origin lines");
+  int shown = 0;
+  for (int n = 1; n <= ms::kOriginSlots; ++n) {
+    const std::string line = record.Text({ms::OriginSlotOffset(n), ms::kOriginSlot});
+    if (line.empty()) continue;
+    out.Field("slot " + Dec(n) + " (index " + Dec(n - 1) + ")", Quoted(line));
+    ++shown;
+  }
+  if (shown == 0) out.Line("none");
+}
+
+/// Entries are numbered from `first` (1 in SETUP.FD, 0 in FD.SYS).
+void PrintAddresses(const RecordReader& record, const ms::AddressTable& table, int first,
+                    Printer& out) {
+  Printer::Section section(out, "addresses");
+  int shown = 0;
+  for (int position = 0; position < table.count; ++position) {
+    const FidoAddress address = record.Address(table.Entry(position));
+    if (address.zone == 0) continue;
+    out.Field("entry " + Dec(position + first), Address(address));
+    ++shown;
+  }
+  if (shown == 0) out.Line("none");
+}
+
+void PrintCommon(const Source& source, Printer& out) {
+  const RecordReader record = source.Reader();
+  const std::size_t size = source.bytes.size();
+  out.Field("record",
+            Dec(ms::kSize) + " bytes" +
+                (size > ms::kSize ? ", then " + Dec(size - ms::kSize) + " bytes of the mailer's own"
+                                  : ""));
+  if (size < ms::kSize)
+    out.Warning("record cut short: " + Dec(size) + " of " + Dec(ms::kSize) +
+                " bytes, the rest read as zeros; the converters refuse this file");
+  const std::uint16_t revision = record.Get(ms::kRevision);
+  out.Field("revision", Hex(revision, 4) +
+                            (revision == ms::kExpectedRevision
+                                 ? ""
+                                 : " (the converters need " + Hex(ms::kExpectedRevision, 4) + ")"));
+  PrintChecksums(source, out);
+  PrintSystemPath(record, out);
+  PrintOrigins(record, out);
+}
+
+}  // namespace
+
+void DumpSetupFd(const Source& source, Printer& out) {
+  PrintCommon(source, out);
+  PrintAddresses(source.Reader(), setup_fd::kAddresses, 1, out);
+}
+
+void DumpFdSys(const Source& source, Printer& out) {
+  PrintCommon(source, out);
+  const RecordReader record = source.Reader();
+  PrintAddresses(record, fd_sys::kAddresses, 0, out);
+  std::string present;
+  std::uint32_t mask = 0;
+  for (int n = 1; n <= fd_sys::kTenEntries; ++n) {
+    if (record.Byte(fd_sys::TenEntryOffset(n)) == 0) continue;
+    present += (present.empty() ? "" : " ") + Dec(n);
+    mask |= std::uint32_t{1} << (n - 1);
+  }
+  out.Field("ten-entry table",
+            (present.empty() ? "no entry present" : "entries " + present + " present") +
+                ", access mask " + Hex(mask, 8));
+}
+
+}  // namespace vx::dump

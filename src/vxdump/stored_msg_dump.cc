@@ -1,0 +1,109 @@
+#include <string>
+
+#include "common/text.h"
+#include "notify/stored_msg.h"
+#include "vxdump/dumps.h"
+
+namespace vx::dump {
+namespace sm = stored_msg;
+
+namespace {
+
+// The attribute bits of the stored-message standard that the programs
+// themselves never set.
+constexpr std::uint16_t kReceived = 0x0004;
+constexpr std::uint16_t kSent = 0x0008;
+constexpr std::uint16_t kFileAttached = 0x0010;
+constexpr std::uint16_t kInTransit = 0x0020;
+constexpr std::uint16_t kOrphan = 0x0040;
+constexpr std::uint16_t kUnused = 0x0400;
+constexpr std::uint16_t kFileRequest = 0x0800;
+constexpr std::uint16_t kReturnReceiptRequest = 0x1000;
+constexpr std::uint16_t kIsReturnReceipt = 0x2000;
+constexpr std::uint16_t kAuditRequest = 0x4000;
+constexpr std::uint16_t kFileUpdateRequest = 0x8000;
+
+constexpr BitName kAttributes[] = {
+    {sm::kPrivate, "Private"},
+    {sm::kCrash, "Crash"},
+    {kReceived, "Recd"},
+    {kSent, "Sent"},
+    {kFileAttached, "FileAttached"},
+    {kInTransit, "InTransit"},
+    {kOrphan, "Orphan"},
+    {sm::kKillSent, "KillSent"},
+    {sm::kLocal, "Local"},
+    {sm::kHold, "HoldForPickup"},
+    {kUnused, "unused"},
+    {kFileRequest, "FileRequest"},
+    {kReturnReceiptRequest, "ReturnReceiptRequest"},
+    {kIsReturnReceipt, "IsReturnReceipt"},
+    {kAuditRequest, "AuditRequest"},
+    {kFileUpdateRequest, "FileUpdateReq"},
+};
+
+std::string Point(const RecordReader& h, Field<std::uint16_t> zone, Field<std::uint16_t> net,
+                  Field<std::uint16_t> node, Field<std::uint16_t> point) {
+  return Dec(h.Get(zone)) + ":" + Dec(h.Get(net)) + "/" + Dec(h.Get(node)) + "." +
+         Dec(h.Get(point));
+}
+
+void PrintHeader(const RecordReader& h, Printer& out) {
+  out.Field("from", Quoted(h.Text(sm::kFromName)));
+  out.Field("to", Quoted(h.Text(sm::kToName)));
+  out.Field("subject", Quoted(h.Text(sm::kSubject)));
+  out.Field("date", Quoted(h.Text(sm::kDateTime)));
+  out.Field("origin", Point(h, sm::kOrigZone, sm::kOrigNet, sm::kOrigNode, sm::kOrigPoint));
+  out.Field("destination", Point(h, sm::kDestZone, sm::kDestNet, sm::kDestNode, sm::kDestPoint));
+  out.Field("attribute", Bits(h.Get(sm::kAttribute), 4, kAttributes));
+  out.Field("times read", Dec(h.Get(sm::kTimesRead)));
+  out.Field("cost", Dec(h.Get(sm::kCost)));
+  out.Field("reply to", Dec(h.Get(sm::kReplyTo)));
+  out.Field("next reply", Dec(h.Get(sm::kNextReply)));
+}
+
+/// The text line by line: CR, CR LF and a lone LF each end a line; the text
+/// ends at its first NUL. Kludge lines keep their 0x01 shown as ^A.
+void PrintText(const std::vector<std::uint8_t>& bytes, Printer& out) {
+  std::size_t end = sm::kSize;
+  while (end < bytes.size() && bytes[end] != 0) ++end;
+  Printer::Section section(out, "text (" + Dec(end - sm::kSize) + " bytes)");
+  std::size_t cr_lf = 0, cr = 0, lf = 0;
+  std::string line;
+  bool open = false;
+  for (std::size_t i = sm::kSize; i < end; ++i) {
+    const auto c = static_cast<char>(bytes[i]);
+    if (c != '\r' && c != '\n') {
+      line += c;
+      open = true;
+      continue;
+    }
+    if (c == '\r' && i + 1 < end && bytes[i + 1] == '\n') {
+      ++cr_lf;
+      ++i;
+    } else {
+      ++(c == '\r' ? cr : lf);
+    }
+    out.Line("|" + Readable(line));
+    line.clear();
+    open = false;
+  }
+  if (open) out.Line("|" + Readable(line));
+  out.Field("line ends", Dec(cr_lf) + " CR LF, " + Dec(cr) + " CR, " + Dec(lf) + " LF" +
+                             (open ? ", last line without one" : ""));
+  if (end < bytes.size())
+    out.Field("after the text",
+              "NUL at byte " + Dec(end) + ", then " + Dec(bytes.size() - end - 1) + " more bytes");
+}
+
+}  // namespace
+
+void DumpStoredMsg(const Source& source, Printer& out) {
+  if (source.bytes.size() < sm::kSize)
+    out.Warning("header cut short: " + Dec(source.bytes.size()) + " of " + Dec(sm::kSize) +
+                " bytes, the rest read as zeros");
+  PrintHeader(source.Reader(), out);
+  PrintText(source.bytes, out);
+}
+
+}  // namespace vx::dump
