@@ -11,6 +11,7 @@
 #include "testing/area_file_writer.h"
 #include "testing/config_ra_writer.h"
 #include "testing/descriptions_writer.h"
+#include "testing/mailer_setup_writer.h"
 #include "testing/node_file_writer.h"
 #include "testing/setup_vx_writer.h"
 
@@ -135,8 +136,16 @@ int main(int argc, char** argv) {
     Write(c / "VX" / "NODEFILE.VXX", nodes.IndexBytes());
     fs::create_directories(c / "NETMAIL");
     fs::create_directories(c / "SEM");
-    fs::create_directories(c / "FD");
-    fs::create_directories(c / "IM");
+    MailerSetup fd;
+    fd.system_path = "C:\\FD\\";
+    fd.addresses = {kMain};
+    Write(c / "FD" / "SETUP.FD", fd.Bytes());
+    MailerSetup im;
+    im.kind = MailerSetup::Kind::kFdSys;
+    im.system_path = "C:\\IM\\";
+    im.ten_entries[0] = "Sysop";
+    im.ten_entries[1] = "Points";
+    Write(c / "IM" / "FD.SYS", im.Bytes());
     ConfigRa ra;
     ra.addresses = {kMain, kOther};
     Write(c / "RA" / "CONFIG.RA", ra.Bytes());
@@ -149,7 +158,8 @@ int main(int argc, char** argv) {
     Write(out / "bin" / "VX2RA.DES", des.Bytes());
     Write(out / "bin" / "VX2IM.DES", des.Bytes());
     Write(out / "env",
-          "DOSDRIVE_C=" + fs::absolute(c).string() + "\nVX=C:\\VX\nRA=C:\\RA\nFD=C:\\FD\nIM=C:\\IM\n");
+          "DOSDRIVE_C='" + fs::absolute(c).string() +
+              "'\nVX='C:\\VX'\nRA='C:\\RA'\nFD='C:\\FD'\nIM='C:\\IM'\n");
   } catch (const std::exception& e) {
     std::cerr << "vx-sample: " << e.what() << "\n";
     return 1;
