@@ -123,13 +123,13 @@ void Frame::WriteAt(int column, int row, std::string_view text, int foreground, 
   long offset = ((static_cast<long>(row) - 1) * screen_info_.columns + (column - 1)) * 2 +
                 screen_info_.page_offset;
   auto attribute = static_cast<Cell>(((background & 0x0F) << 4 | (foreground & 0x0F)) << 8);
-  for (char c : text) {
-    // Cells go in at every second byte; an offset off the cell grid or the
-    // screen is simply not shown.
-    if (offset >= 0 && offset % 2 == 0)
-      platform_.screen.Put(offset / 2, static_cast<Cell>(attribute | static_cast<std::uint8_t>(c)));
-    offset += 2;
-  }
+  // Cells go in at every second byte; an offset off the cell grid is not
+  // shown, and the screen drops what lies outside it.
+  if (offset % 2 != 0) return;
+  Cell cells[kMaxText];
+  std::size_t count = 0;
+  for (char c : text) cells[count++] = static_cast<Cell>(attribute | static_cast<std::uint8_t>(c));
+  platform_.screen.PutRun(offset / 2, cells, count);
 }
 
 void Frame::StatusLine(std::string_view text, int foreground) {

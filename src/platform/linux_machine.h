@@ -1,6 +1,8 @@
 #ifndef VX_PLATFORM_LINUX_MACHINE_H_
 #define VX_PLATFORM_LINUX_MACHINE_H_
 
+#include <cstdint>
+
 #include "platform/machine.h"
 
 namespace vx {
@@ -11,6 +13,9 @@ class LinuxMachine : public Machine {
  public:
   void Interrupt(std::uint8_t number, Registers& registers) override;
   std::uint8_t ReadByte(std::uint16_t segment, std::uint16_t offset) override;
+
+ private:
+  std::int64_t last_yield_us_ = -1000000;
 };
 
 }  // namespace vx

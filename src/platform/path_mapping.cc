@@ -59,17 +59,24 @@ std::string ChildPath(const std::string& dir, const std::string& name) {
 
 // The entry of `dir` that `name` stands for: itself when it exists, else the
 // first name in byte order that matches regardless of case, else as written.
-std::string FindEntry(const std::string& dir, const std::string& name,
-                      const DirectoryLister& lister, const EntryCheck& exists) {
+std::string FindEntry(const std::string& dir, const std::string& name, const CaseFinder& finder,
+                      const EntryCheck& exists) {
   if (exists && exists(ChildPath(dir, name))) return name;
-  std::optional<std::vector<std::string>> names = lister(dir);
-  if (!names) return name;
-  const std::string* best = nullptr;
-  for (const std::string& candidate : *names) {
-    if (candidate == name) return name;
-    if (SameNameIgnoringCase(candidate, name) && (!best || candidate < *best)) best = &candidate;
-  }
-  return best ? *best : name;
+  return finder(dir, name).value_or(name);
+}
+
+CaseFinder FinderOverListing(const DirectoryLister& lister) {
+  return [&lister](const std::string& dir, const std::string& name) -> std::optional<std::string> {
+    std::optional<std::vector<std::string>> names = lister(dir);
+    if (!names) return std::nullopt;
+    const std::string* best = nullptr;
+    for (const std::string& candidate : *names) {
+      if (candidate == name) return name;
+      if (SameNameIgnoringCase(candidate, name) && (!best || candidate < *best)) best = &candidate;
+    }
+    if (!best) return std::nullopt;
+    return *best;
+  };
 }
 
 }  // namespace
@@ -113,6 +120,17 @@ int MapToHost(std::string_view path, const std::string& cwd, const DriveLookup& 
 
 int MapToHost(std::string_view path, const std::string& cwd, const DriveLookup& drives,
               const DirectoryLister& lister, const EntryCheck& exists, std::string* host) {
+  return MapToHostIndexed(path, cwd, drives, FinderOverListing(lister), exists, host);
+}
+
+std::string FoldName(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded) c = FoldCase(c);
+  return folded;
+}
+
+int MapToHostIndexed(std::string_view path, const std::string& cwd, const DriveLookup& drives,
+                     const CaseFinder& finder, const EntryCheck& exists, std::string* host) {
   path = UpToNul(path);
   std::vector<std::string> parts;
   std::size_t floor = 0;
@@ -146,7 +164,7 @@ int MapToHost(std::string_view path, const std::string& cwd, const DriveLookup& 
   }
   std::string current = "/" + Join(parts, '/');
   for (const std::string& part : rest)
-    current = ChildPath(current, FindEntry(current, part, lister, exists));
+    current = ChildPath(current, FindEntry(current, part, finder, exists));
   *host = std::move(current);
   return 0;
 }

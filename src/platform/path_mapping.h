@@ -37,6 +37,20 @@ int MapToHost(std::string_view path, const std::string& cwd,
               const DriveLookup& drives, const DirectoryLister& lister,
               const EntryCheck& exists, std::string* host);
 
+/// The name of the entry of host directory `dir` that matches `name`
+/// regardless of case (the first such in byte order); none when no entry
+/// does or the directory cannot be read.
+using CaseFinder =
+    std::function<std::optional<std::string>(const std::string& dir, const std::string& name)>;
+
+/// As above, with the case-insensitive search left to `finder` (which may
+/// keep an index of a large directory).
+int MapToHostIndexed(std::string_view path, const std::string& cwd, const DriveLookup& drives,
+                     const CaseFinder& finder, const EntryCheck& exists, std::string* host);
+
+/// The ASCII case folding that name matching uses.
+std::string FoldName(std::string_view name);
+
 /// ASCII-only case-insensitive equality and suffix test of file names.
 bool SameNameIgnoringCase(std::string_view a, std::string_view b);
 bool EndsWithIgnoringCase(std::string_view name, std::string_view suffix);

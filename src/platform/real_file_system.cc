@@ -18,7 +18,7 @@
 namespace vx {
 namespace {
 
-std::string CurrentDirectory() {
+std::string HostCurrentDirectory() {
   char* cwd = getcwd(nullptr, 0);
   if (!cwd) return "/";
   std::string text(cwd);
@@ -83,13 +83,6 @@ int OpenRetrying(const std::string& host, int flags) {
     fd = open(host.c_str(), flags | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   return fd;
-}
-
-void SyncPath(const std::string& host, int flags) {
-  int fd = OpenRetrying(host, O_RDONLY | flags);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
 }
 
 class RealFile : public File {
@@ -209,24 +202,45 @@ std::string BaseName(const std::string& host) {
 
 }  // namespace
 
-std::optional<std::vector<std::string>> RealFileSystem::Names(const std::string& dir) const {
+std::optional<std::string> RealFileSystem::FindIgnoringCase(const std::string& dir,
+                                                            const std::string& name) const {
   // A netmail folder of thousands of messages would otherwise be read again
   // for every new file name looked up in it.
   std::uint64_t stamp = HostStamp(dir);
-  if (stamp != 0) {
-    auto cached = listings_.find(dir);
-    if (cached != listings_.end() && cached->second.stamp == stamp) return cached->second.names;
+  auto cached = listings_.find(dir);
+  if (stamp == 0 || cached == listings_.end() || cached->second.stamp != stamp) {
+    std::optional<std::vector<std::string>> names = ListDirectory(dir);
+    if (!names) return std::nullopt;
+    Listing listing{stamp, {}};
+    for (std::string& entry : *names) {
+      std::string& best = listing.by_folded[FoldName(entry)];
+      if (best.empty() || entry < best) best = std::move(entry);
+    }
+    if (stamp == 0) {
+      auto found = listing.by_folded.find(FoldName(name));
+      if (found == listing.by_folded.end()) return std::nullopt;
+      return found->second;
+    }
+    cached = listings_.insert_or_assign(dir, std::move(listing)).first;
   }
-  std::optional<std::vector<std::string>> names = ListDirectory(dir);
-  if (names && stamp != 0) listings_[dir] = Listing{stamp, *names};
-  return names;
+  auto found = cached->second.by_folded.find(FoldName(name));
+  if (found == cached->second.by_folded.end()) return std::nullopt;
+  return found->second;
 }
 
 void RealFileSystem::Created(const std::string& host_path) {
   auto cached = listings_.find(ParentOf(host_path));
   if (cached == listings_.end()) return;
-  cached->second.names.push_back(BaseName(host_path));
+  std::string name = BaseName(host_path);
+  std::string& best = cached->second.by_folded[FoldName(name)];
+  if (best.empty() || name < best) best = std::move(name);
   cached->second.stamp = HostStamp(cached->first);
+}
+
+const std::string& RealFileSystem::CurrentDirectory() const {
+  // The programs never change their current directory.
+  if (cwd_.empty()) cwd_ = HostCurrentDirectory();
+  return cwd_;
 }
 
 void RealFileSystem::Forget(const std::string& host_path) { listings_.erase(ParentOf(host_path)); }
@@ -241,8 +255,10 @@ int RealFileSystem::Map(const std::string& path, std::string* host) const {
     struct stat st;
     return lstat(host_path.c_str(), &st) == 0;
   };
-  auto lister = [this](const std::string& dir) { return Names(dir); };
-  return MapToHost(path, CurrentDirectory(), drives, lister, exists, host);
+  auto finder = [this](const std::string& dir, const std::string& name) {
+    return FindIgnoringCase(dir, name);
+  };
+  return MapToHostIndexed(path, CurrentDirectory(), drives, finder, exists, host);
 }
 
 int RealFileSystem::Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* file) {
@@ -287,11 +303,11 @@ int RealFileSystem::Replace(const std::string& from, const std::string& to) {
     // Best effort: the new contents are worth more than the old mode.
     chmod(host_from.c_str(), st.st_mode & 07777);
   }
-  SyncPath(host_from, 0);
+  // The caller syncs the new file before this; a rename then leaves either
+  // the old file or the new one, whole, whatever happens to the machine.
   Forget(host_from);
   Forget(host_to);
   if (rename(host_from.c_str(), host_to.c_str()) != 0) return PathError(errno, host_to);
-  SyncPath(ParentOf(host_to), O_DIRECTORY);
   return 0;
 }
 

@@ -2,6 +2,7 @@
 #define VX_PLATFORM_REAL_FILE_SYSTEM_H_
 
 #include <map>
+#include <unordered_map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,11 +32,14 @@ class RealFileSystem : public FileSystem {
  private:
   struct Listing {
     std::uint64_t stamp = 0;
-    std::vector<std::string> names;
+    /// Case-folded name -> the first name in byte order that folds to it.
+    std::unordered_map<std::string, std::string> by_folded;
   };
-  /// The names in a host directory, listed again only when the directory
-  /// changed since the last listing or since this program's own change.
-  std::optional<std::vector<std::string>> Names(const std::string& dir) const;
+  /// The entry of `dir` matching `name` regardless of case, from a listing
+  /// read again only when the directory changed since the last listing or
+  /// since this program's own change.
+  std::optional<std::string> FindIgnoringCase(const std::string& dir, const std::string& name) const;
+  const std::string& CurrentDirectory() const;
   /// After this program created `host_path`: its directory's listing gains
   /// the name without being read again.
   void Created(const std::string& host_path);
@@ -43,6 +47,7 @@ class RealFileSystem : public FileSystem {
   void Forget(const std::string& host_path);
 
   mutable std::map<std::string, Listing> listings_;
+  mutable std::string cwd_;
 };
 
 }  // namespace vx
