@@ -196,7 +196,10 @@ TEST_F(NotifyE2eTest, FrozenClockGivesTheExactFiles) {
   const std::string library = FakeTimeLibrary();
   if (library.empty()) GTEST_SKIP() << "libfaketime is not installed; the clock cannot be frozen";
   RunResult result =
-      RunNot({"2:280/100", "U"}, {{"LD_PRELOAD", library}, {"FAKETIME", "1995-03-05 09:07:03"}});
+      RunNot({"2:280/100", "U"}, {{"LD_PRELOAD", library},
+                                  {"FAKETIME", "1995-03-05 09:07:03"},
+                                  // A sanitized build must accept the preloaded clock.
+                                  {"ASAN_OPTIONS", "verify_asan_link_order=0"}});
   ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
   const std::vector<ExpectedMsg> want = Expected("5 Mrt 95  09:07:03", "2f597f37", "2f597f38");
   EXPECT_EQ(AsText(ReadFile(dir / "drive_c/NET/4.MSG")), AsText(want[0].Bytes()));

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 
 #include "common/file_io.h"
@@ -14,8 +15,7 @@ constexpr std::uint16_t kIndexSizeLocation = 0x0211;
 constexpr std::uint16_t kIndexReadLocation = 0x0212;
 constexpr std::uint16_t kIndexCloseLocation = 0x0213;
 constexpr std::uint16_t kAreaSizeLocation = 0x0214;
-constexpr std::uint16_t kAreaSeekLocation = 0x0215;
-constexpr std::uint16_t kAreaReadLocation = 0x0216;
+constexpr std::uint16_t kAreaSeekLocation = 0x0215;  // and 0x0216 for the read
 constexpr std::uint16_t kAreaCloseLocation = 0x0217;
 
 std::string IndexOpenErrorText(int code, const std::string& name) {
@@ -28,19 +28,19 @@ std::string IndexOpenErrorText(int code, const std::string& name) {
   }
 }
 
-using SortKey = std::array<std::uint8_t, 1 + 51>;
-
-SortKey KeyOf(const AreaEntry& entry) {
-  SortKey key;
-  key[0] = entry.group;
-  std::copy(entry.tag.begin(), entry.tag.end(), key.begin() + 1);
-  return key;
+// The group first, then the tag's bytes as stored, NULs and what follows
+// them included.
+bool Less(std::uint8_t group_a, const std::array<std::uint8_t, 51>& tag_a, std::uint8_t group_b,
+          const std::array<std::uint8_t, 51>& tag_b) {
+  if (group_a != group_b) return group_a < group_b;
+  return std::memcmp(tag_a.data(), tag_b.data(), tag_a.size()) < 0;
 }
 
 }  // namespace
 
 int EchoConfig::LoadAreaIndex(bool with_list) {
   namespace ie = area_index_entry;
+  area_file.Release();
   const std::string index_name = config_dir + "AREAFILE.VXX";
   std::unique_ptr<File> file;
   if (int code = platform_.files.Open(index_name, OpenMode::kRead, &file); code != 0) {
@@ -92,17 +92,16 @@ int EchoConfig::LoadAreaIndex(bool with_list) {
   }
   std::uint64_t areas_size = 0;
   CheckIo(areas->Size(&areas_size), kAreaSizeLocation);
-  std::array<std::uint8_t, area_record::kSize> record;
+  if (!area_list.empty()) CheckAreaFileIo(area_file.Load(*areas, areas_size), kAreaSeekLocation);
+  std::array<std::uint8_t, area_record::kSize> scratch;
   for (AreaEntry& area : area_list) {
     // What lies past the end of the file reads as zeros.
-    record.fill(0);
-    if (area.offset < areas_size) {
-      CheckIo(areas->Seek(area.offset), kAreaSeekLocation);
-      ReadUpTo(*areas, record.data(), record.size(), kAreaReadLocation);
-    }
-    std::copy_n(record.begin() + static_cast<long>(area_record::kTag.offset), area.tag.size(),
-                area.tag.begin());
-    area.group = record[area_record::kGroup.offset];
+    if (area.offset >= areas_size) continue;
+    RecordReader record;
+    CheckAreaFileIo(area_file.Record(*areas, area.offset, scratch, &record), kAreaSeekLocation);
+    const std::uint8_t* bytes = record.bytes().data();
+    std::copy_n(bytes + area_record::kTag.offset, area.tag.size(), area.tag.begin());
+    area.group = bytes[area_record::kGroup.offset];
   }
   CheckIo(areas->Close(), kAreaCloseLocation);
   if (area_count >= 2) SortAreaList(1, area_count);
@@ -119,10 +118,19 @@ void EchoConfig::SortAreaList(int low, int high) {
     return area_list[static_cast<std::size_t>(position - 1)];
   };
   int i = low, j = high;
-  const SortKey pivot = KeyOf(at((low + high) / 2));
+  // The pivot's key is taken before the swaps move its entry.
+  const AreaEntry& middle = at((low + high) / 2);
+  const std::uint8_t pivot_group = middle.group;
+  const std::array<std::uint8_t, 51> pivot_tag = middle.tag;
+  auto below_pivot = [&](const AreaEntry& e) {
+    return Less(e.group, e.tag, pivot_group, pivot_tag);
+  };
+  auto above_pivot = [&](const AreaEntry& e) {
+    return Less(pivot_group, pivot_tag, e.group, e.tag);
+  };
   do {
-    while (KeyOf(at(i)) < pivot) ++i;
-    while (pivot < KeyOf(at(j))) --j;
+    while (below_pivot(at(i))) ++i;
+    while (above_pivot(at(j))) --j;
     if (i <= j) {
       std::swap(at(i), at(j));
       ++i;
@@ -138,6 +146,7 @@ void EchoConfig::FreeAreaData() {
   area_index.shrink_to_fit();
   area_list.clear();
   area_list.shrink_to_fit();
+  area_file.Release();
   area_count = 0;
 }
 

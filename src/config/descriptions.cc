@@ -4,36 +4,88 @@
 
 #include "common/crc.h"
 #include "common/dos_paths.h"
-#include "common/text.h"
 #include "common/text_file.h"
 
 namespace vx {
+namespace {
+
+// The text without its leading and trailing blanks; lines come at most 255
+// characters long, so this is TrimBlanks without a copy.
+std::string_view WithoutBlanks(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace
 
 bool DescriptionTable::LoadDescriptions(Platform& platform, const std::string& file_name) {
   TextFileReader reader;
   if (reader.Open(platform.files, ProgramDirectory(platform) + file_name) != 0) return false;
-  std::string line;
+  std::string read;
+  entries_.reserve(kMaxEntries);
   while (!reader.AtEnd() && entries_.size() < kMaxEntries) {
-    reader.ReadLine(&line);
-    line = TrimBlanks(line);
+    reader.ReadLine(&read);
+    const std::string_view line = WithoutBlanks(read);
     if (line.empty() || line[0] == ';') continue;
     const std::size_t blank = line.find(' ');
     if (blank == std::string::npos) continue;
     // A line that finds no memory for its entry is dropped; reading goes on.
     MemoryInfo& memory = platform.memory;
     if (std::min(memory.LargestFreeBlock(), memory.FreeMemory()) <= kEntryBytes) continue;
-    std::string text = TrimBlanks(std::string_view(line).substr(blank));
-    if (text.size() > kMaxText) text.resize(kMaxText);
-    entries_.push_back({UpperCrc32(std::string_view(line).substr(0, blank)), std::move(text)});
+    const std::string_view text = WithoutBlanks(line.substr(blank)).substr(0, kMaxText);
+    Add({UpperCrc32(line.substr(0, blank)), std::string(text)});
   }
   return true;
 }
 
 const std::string* DescriptionTable::FindDescription(std::uint32_t tag_crc) const {
-  const std::string* found = nullptr;
-  for (const DescriptionEntry& entry : entries_)
-    if (entry.tag_crc == tag_crc) found = &entry.text;
-  return found;
+  const Slot* slot = SlotOf(tag_crc);
+  return slot ? &entries_[slot->last].text : nullptr;
+}
+
+const std::string* DescriptionTable::FindFirstDescription(std::uint32_t tag_crc) const {
+  const Slot* slot = SlotOf(tag_crc);
+  return slot ? &entries_[slot->first].text : nullptr;
+}
+
+void DescriptionTable::ReleaseDescriptions() {
+  entries_.clear();
+  slots_.clear();
+  used_slots_ = 0;
+}
+
+void DescriptionTable::Add(DescriptionEntry entry) {
+  if (2 * (used_slots_ + 1) > slots_.size()) {
+    std::vector<Slot> old(std::max<std::size_t>(64, 2 * slots_.size()));
+    old.swap(slots_);
+    for (const Slot& slot : old)
+      if (slot.first != kNoEntry) slots_[Place(slot.tag_crc)] = slot;
+  }
+  const auto position = static_cast<std::uint32_t>(entries_.size());
+  Slot& slot = slots_[Place(entry.tag_crc)];
+  if (slot.first == kNoEntry) {
+    slot = {entry.tag_crc, position, position};
+    ++used_slots_;
+  } else {
+    slot.last = position;
+  }
+  entries_.push_back(std::move(entry));
+}
+
+const DescriptionTable::Slot* DescriptionTable::SlotOf(std::uint32_t tag_crc) const {
+  if (slots_.empty()) return nullptr;
+  const Slot& slot = slots_[Place(tag_crc)];
+  return slot.first == kNoEntry ? nullptr : &slot;
+}
+
+// The slot of `tag_crc`, or the free one where it goes.
+std::size_t DescriptionTable::Place(std::uint32_t tag_crc) const {
+  const std::size_t mask = slots_.size() - 1;
+  std::uint32_t hash = (tag_crc ^ (tag_crc >> 16)) * std::uint32_t{0x9E3779B1};
+  std::size_t i = (hash ^ (hash >> 15)) & mask;
+  while (slots_[i].first != kNoEntry && slots_[i].tag_crc != tag_crc) i = (i + 1) & mask;
+  return i;
 }
 
 }  // namespace vx

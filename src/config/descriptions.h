@@ -28,11 +28,27 @@ class DescriptionTable {
   bool LoadDescriptions(Platform& platform, const std::string& file_name);
   /// The description of the last entry with this tag CRC, or null.
   const std::string* FindDescription(std::uint32_t tag_crc) const;
-  void ReleaseDescriptions() { entries_.clear(); }
+  /// The description of the first entry with this tag CRC, or null.
+  const std::string* FindFirstDescription(std::uint32_t tag_crc) const;
+  void ReleaseDescriptions();
   const std::vector<DescriptionEntry>& entries() const { return entries_; }
 
  private:
+  /// The first and last entry of one tag CRC.
+  struct Slot {
+    std::uint32_t tag_crc = 0;
+    std::uint32_t first = kNoEntry;
+    std::uint32_t last = kNoEntry;
+  };
+  static constexpr std::uint32_t kNoEntry = 0xFFFFFFFF;
+
+  void Add(DescriptionEntry entry);
+  const Slot* SlotOf(std::uint32_t tag_crc) const;
+  std::size_t Place(std::uint32_t tag_crc) const;
+
   std::vector<DescriptionEntry> entries_;
+  std::vector<Slot> slots_;  ///< open addressing; a power of two, at most half in use
+  std::size_t used_slots_ = 0;
 };
 
 }  // namespace vx

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -91,6 +93,50 @@ TEST_F(DescriptionsTest, FindIsCaseBlindAndTakesTheLastMatch) {
   EXPECT_EQ(*os2, "Later OS/2");
   ASSERT_NE(table.FindDescription(UpperCrc32("other")), nullptr);
   EXPECT_EQ(table.FindDescription(UpperCrc32("MISSING")), nullptr);
+}
+
+TEST_F(DescriptionsTest, FindFirstTakesTheFirstMatch) {
+  Install("VX2RA.DES", DescriptionsFile()
+                           .Entry("OS2", "First OS/2")
+                           .Entry("Other", "Something")
+                           .Entry("os2", "Later OS/2"));
+  ASSERT_TRUE(Load());
+  const std::string* os2 = table.FindFirstDescription(UpperCrc32("OS2"));
+  ASSERT_NE(os2, nullptr);
+  EXPECT_EQ(*os2, "First OS/2");
+  EXPECT_EQ(table.FindFirstDescription(UpperCrc32("MISSING")), nullptr);
+  table.ReleaseDescriptions();
+  EXPECT_EQ(table.FindFirstDescription(UpperCrc32("OS2")), nullptr);
+  EXPECT_EQ(table.FindDescription(UpperCrc32("OS2")), nullptr);
+}
+
+TEST_F(DescriptionsTest, LookupsAgreeWithAScanOfTheEntries) {
+  // Many tags, most of them more than once, over two loads.
+  std::mt19937 rng(4500);
+  auto lower = [](std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  };
+  DescriptionsFile first, second;
+  for (int n = 1; n <= 3000; ++n) {
+    const std::string tag = "TAG" + Dec(rng() % 1200);
+    (n % 3 == 0 ? second : first).Entry(n % 2 ? tag : lower(tag), "Text " + Dec(n));
+  }
+  Install("FIRST.DES", first);
+  Install("SECOND.DES", second);
+  ASSERT_TRUE(Load("FIRST.DES"));
+  ASSERT_TRUE(Load("SECOND.DES"));
+  for (int k = 0; k < 1300; ++k) {
+    const std::uint32_t crc = UpperCrc32("TAG" + Dec(k));
+    const std::string *first_text = nullptr, *last_text = nullptr;
+    for (const DescriptionEntry& entry : table.entries()) {
+      if (entry.tag_crc != crc) continue;
+      if (!first_text) first_text = &entry.text;
+      last_text = &entry.text;
+    }
+    ASSERT_EQ(table.FindFirstDescription(crc), first_text) << k;
+    ASSERT_EQ(table.FindDescription(crc), last_text) << k;
+  }
 }
 
 TEST_F(DescriptionsTest, TheFileIsLookedForBesideTheProgramOnly) {

@@ -10,6 +10,7 @@
 #include "common/fido_address.h"
 #include "common/record.h"
 #include "config/area_file.h"
+#include "config/area_file_image.h"
 #include "config/node_file.h"
 #include "config/system_record.h"
 #include "platform/platform.h"
@@ -63,6 +64,7 @@ class EchoConfig {
   std::uint16_t area_count = 0;
   std::vector<std::uint8_t> area_index;  ///< AREAFILE.VXX image
   std::vector<AreaEntry> area_list;      ///< entry i at [i - 1]
+  AreaFileImage area_file;               ///< AREAFILE.VX as the list was read from it
   std::int16_t extra_index_slots = 0;
   std::vector<std::uint8_t> node_index;  ///< NODEFILE.VXX image
 

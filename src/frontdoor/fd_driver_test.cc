@@ -62,6 +62,10 @@ TEST(FrontDoorDriverTest, GeneratedConfigurationsGiveTheModelsFiles) {
   }
 }
 
+TEST(FrontDoorDriverTest, AreaFileReadRecordByRecordGivesTheSameRun) {
+  mailer_test::ExpectTheSameRunsReadingRecordByRecord(Mailer::kFrontDoor, RunFrontDoor);
+}
+
 TEST(FrontDoorDriverTest, BehaviourFlagsByVersionStorageAndAreaKind) {
   struct Case {
     int version;

@@ -2,9 +2,14 @@
 
 #include <array>
 #include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "common/frame.h"
 #include "common/program_stop.h"
+#include "config/area_file_image.h"
 #include "config/descriptions.h"
 #include "config/echo_config.h"
 #include "frontdoor/behaviour_flags.h"
@@ -18,7 +23,7 @@
 namespace vx {
 namespace {
 
-constexpr std::uint16_t kAreaReadLocation = 0x0501;  // and 0x0502
+constexpr std::uint16_t kAreaReadLocation = 0x0501;  // the seek; 0x0502 the read
 constexpr std::uint16_t kFolderWriteLocation = 0x0503;
 constexpr std::uint16_t kAreaCloseLocation = 0x0504;
 constexpr std::uint16_t kAreaCloseOnStopLocation = 0x0505;
@@ -60,15 +65,29 @@ void WriteFoldersFD(Frame& frame, const EchoConfig& config, FrontDoorSetup& setu
       !descriptions.LoadDescriptions(platform, "VX2RA.DES"))
     StopRun(frame, "Unable to read external descriptions file", colour::kYellow, true, 0);
 
+  // The list's own reading of the area file serves the walk as well.
+  AreaFileImage own_image;
+  const AreaFileImage* image = &config.area_file;
+  if (!image->loaded()) {
+    if (count > 0) CheckAreaFileIo(own_image.Load(*areas, std::nullopt), kAreaReadLocation);
+    image = &own_image;
+  }
+
   const std::size_t record_size = config.layout_v100 ? ar::kSizeV100 : ar::kSize;
   RecordWriter mailer = setup.Record();
-  std::array<std::uint8_t, ar::kSize> bytes;
+  std::array<std::uint8_t, ar::kSize> scratch;
+  std::string line;
+  // FOLDER.FD is made whole in memory and written at once.
+  std::vector<std::uint8_t> file;
+  file.reserve(static_cast<std::size_t>(count) * fr::kSize);
   for (int i = 1; i <= count; ++i) {
     const AreaPlace place = PlaceOfArea(config, i, switches.groupsort);
-    ReadAreaBytes(*areas, place.offset, bytes.data(), record_size, kAreaReadLocation);
-    const RecordReader area(bytes.data(), bytes.size());
-    frame.WriteAt(1, frame.status_row, WritingAreaLine(area.Raw(ar::kTag.offset, ar::kTag.width)),
-                  colour::kCyan, colour::kBlack);
+    RecordReader area;
+    CheckAreaFileIo(
+        image->Record(*areas, place.offset, std::span(scratch.data(), record_size), &area),
+        kAreaReadLocation);
+    WritingAreaLine(area, &line);
+    frame.WriteAt(1, frame.status_row, line, colour::kCyan, colour::kBlack);
 
     std::uint8_t storage = area.Get(ar::kStorageKind);
     if (config.layout_v102 && (storage & 3) == 3) continue;
@@ -78,8 +97,11 @@ void WriteFoldersFD(Frame& frame, const EchoConfig& config, FrontDoorSetup& setu
 
     std::array<std::uint8_t, fr::kSize> folder{};
     RecordWriter out(folder.data(), folder.size());
-    out.SetRaw(fr::kPath.offset, area.Raw(ar::kPath.offset, fr::kPathBytes));
-    out.SetRaw(fr::kTitle.offset, FolderTitle(area, place.tag_crc, switches, descriptions));
+    CopyRecordBytes(area, ar::kPath.offset,
+                    std::span(folder.data() + fr::kPath.offset, fr::kPathBytes));
+    FolderTitle(area, place.tag_crc, switches, descriptions,
+                std::span<std::uint8_t, kFolderTitleSize>(folder.data() + fr::kTitle.offset,
+                                                          kFolderTitleSize));
     out.Set(fr::kFixed, fr::kFixedValue);
     out.Set(fr::kAccessMask, fr::kAccessAll);
     out.Set(fr::kOriginIndex, OriginIndex(mailer, area));
@@ -89,8 +111,9 @@ void WriteFoldersFD(Frame& frame, const EchoConfig& config, FrontDoorSetup& setu
     std::uint32_t flags = 0;
     if (!FrontDoorBehaviour(storage, area.Get(ar::kAreaKind), &flags)) continue;
     out.Set(fr::kBehaviour, flags);
-    CheckIo(folders.Write(folder.data(), folder.size()), kFolderWriteLocation);
+    file.insert(file.end(), folder.begin(), folder.end());
   }
+  if (!file.empty()) CheckIo(folders.Write(file.data(), file.size()), kFolderWriteLocation);
   CheckIo(areas->Close(), kAreaCloseLocation);
   descriptions.ReleaseDescriptions();
   frame.WriteAt(1, frame.status_row, std::string(kAreaRowBlanks, ' '), colour::kCyan,

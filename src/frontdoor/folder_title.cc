@@ -1,27 +1,32 @@
 #include "frontdoor/folder_title.h"
 
+#include <algorithm>
+
 #include "config/area_file.h"
+#include "config/area_file_image.h"
 
 namespace vx {
 namespace {
 constexpr std::size_t kTitleText = kFolderTitleSize - 1;
 }
 
-std::string FolderTitle(const RecordReader& area, std::uint32_t tag_crc,
-                        const FolderSwitches& switches, const DescriptionTable& descriptions) {
+void FolderTitle(const RecordReader& area, std::uint32_t tag_crc, const FolderSwitches& switches,
+                 const DescriptionTable& descriptions,
+                 std::span<std::uint8_t, kFolderTitleSize> title) {
   namespace ar = area_record;
-  // The field bytes go over as they stand, whatever follows a NUL in them.
-  std::string title = area.Raw(ar::kTag.offset, kTitleText);
-  if (switches.description && area.Byte(ar::kDescription.offset) != 0)
-    title = area.Raw(ar::kDescription.offset, kTitleText);
+  const std::span<std::uint8_t> text = title.first(kTitleText);
+  title[kTitleText] = 0;
   if (switches.external) {
-    if (const std::string* text = descriptions.FindDescription(tag_crc)) {
-      title = text->substr(0, kTitleText);
-      title.resize(kTitleText, '\0');
+    if (const std::string* found = descriptions.FindDescription(tag_crc)) {
+      const std::size_t n = std::min(found->size(), kTitleText);
+      std::copy_n(found->begin(), n, text.begin());
+      std::fill(text.begin() + static_cast<long>(n), text.end(), 0);
+      return;
     }
   }
-  title.push_back('\0');
-  return title;
+  // The field bytes go over as they stand, whatever follows a NUL in them.
+  const bool described = switches.description && area.Byte(ar::kDescription.offset) != 0;
+  CopyRecordBytes(area, described ? ar::kDescription.offset : ar::kTag.offset, text);
 }
 
 }  // namespace vx

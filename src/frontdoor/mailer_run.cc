@@ -1,8 +1,11 @@
 #include "frontdoor/mailer_run.h"
 
+#include <span>
+
 #include "common/frame.h"
 #include "common/program_stop.h"
 #include "common/text.h"
+#include "config/area_file_image.h"
 #include "config/echo_config.h"
 
 namespace vx {
@@ -12,8 +15,15 @@ std::string VersionLine(const EchoConfig& config) {
          " configuration.";
 }
 
-std::string WritingAreaLine(std::string_view tag_field) {
-  return "Writing area: " + std::string(tag_field) + std::string(7, ' ');
+void WritingAreaLine(const RecordReader& area, std::string* line) {
+  constexpr std::string_view kLead = "Writing area: ";
+  constexpr std::size_t kTrailingBlanks = 7;
+  const TextField tag = area_record::kTag;
+  line->assign(kLead);
+  line->resize(kLead.size() + tag.width);
+  auto* field = reinterpret_cast<std::uint8_t*>(line->data()) + kLead.size();
+  CopyRecordBytes(area, tag.offset, std::span(field, tag.width));
+  line->append(kTrailingBlanks, ' ');
 }
 
 void StopRun(Frame& frame, std::string_view line, int colour, bool advance, int code) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/record.h"
+
 namespace vx {
 
 class EchoConfig;
@@ -13,9 +15,9 @@ class Frame;
 /// "Reading : Vexlo v1.02 configuration." for the loaded SETUP.VX.
 std::string VersionLine(const EchoConfig& config);
 
-/// The progress row of one area: the 51 bytes of its tag field as they
-/// stand, then seven blanks.
-std::string WritingAreaLine(std::string_view tag_field);
+/// Makes `line` the progress row of one area: the 51 bytes of its tag field
+/// as they stand, then seven blanks.
+void WritingAreaLine(const RecordReader& area, std::string* line);
 
 /// Ends the run after an error: `line` on the status row (advancing it when
 /// `advance`), the cursor shown at column 1 of the status row, exit `code`.

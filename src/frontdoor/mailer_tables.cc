@@ -1,6 +1,9 @@
 #include "frontdoor/mailer_tables.h"
 
+#include <array>
+
 #include "config/area_file.h"
+#include "config/area_file_image.h"
 #include "config/echo_config.h"
 
 namespace vx {
@@ -28,7 +31,12 @@ std::uint8_t AssignOrigin(RecordWriter& mailer_record, std::string_view line) {
 std::uint8_t OriginIndex(RecordWriter& mailer_record, const RecordReader& area) {
   namespace ar = area_record;
   const std::uint8_t number = area.Get(ar::kOriginNumber);
-  if (number == 0) return AssignOrigin(mailer_record, area.Raw(ar::kOrigin.offset, ar::kOrigin.width));
+  if (number == 0) {
+    std::array<std::uint8_t, ar::kOrigin.width> line;
+    CopyRecordBytes(area, ar::kOrigin.offset, line);
+    return AssignOrigin(mailer_record,
+                        std::string_view(reinterpret_cast<const char*>(line.data()), line.size()));
+  }
   // Line n went into slot n, which the folders count from 0. A number past
   // the table names no line; the folder then uses the first.
   return number <= ms::kOriginSlots ? static_cast<std::uint8_t>(number - 1) : 0;

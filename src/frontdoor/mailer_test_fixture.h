@@ -20,6 +20,7 @@
 
 #include "common/crc.h"
 #include "common/record.h"
+#include "config/area_file_image.h"
 #include "frontdoor/folder_commands.h"
 #include "frontdoor/folder_record.h"
 #include "frontdoor/setup_fd_layout.h"
@@ -376,6 +377,70 @@ class FaultyFiles : public FileSystem {
   FileSystem& inner_;
 };
 
+/// The fake's files, counting the reads and seeks of AREAFILE.VX. With
+/// `too_large` the file tells a size too large to be taken in whole, so
+/// that the programs read it record by record.
+class AreaFileWatch : public FileSystem {
+ public:
+  AreaFileWatch(FileSystem& inner, bool too_large) : inner_(inner), too_large_(too_large) {}
+
+  int area_file_reads = 0, area_file_seeks = 0;
+
+  int Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* file) override {
+    std::unique_ptr<File> inner;
+    if (int e = inner_.Open(path, mode, &inner); e != 0) return e;
+    if (FaultyFiles::NameOf(path) == "AREAFILE.VX")
+      *file = std::make_unique<WatchedFile>(std::move(inner), *this);
+    else
+      *file = std::move(inner);
+    return 0;
+  }
+  int Remove(const std::string& p) override { return inner_.Remove(p); }
+  int Replace(const std::string& f, const std::string& t) override { return inner_.Replace(f, t); }
+  int CreateTemporary(const std::string& d, std::unique_ptr<File>* f, std::string* p) override {
+    return inner_.CreateTemporary(d, f, p);
+  }
+  int ListFiles(const std::string& d, const std::string& s, std::vector<std::string>* n) override {
+    return inner_.ListFiles(d, s, n);
+  }
+  std::uint64_t DirectoryStamp(const std::string& d) override { return inner_.DirectoryStamp(d); }
+  bool IsDirectory(const std::string& p) override { return inner_.IsDirectory(p); }
+  std::string FullPath(const std::string& p) override { return inner_.FullPath(p); }
+
+ private:
+  class WatchedFile : public File {
+   public:
+    WatchedFile(std::unique_ptr<File> inner, AreaFileWatch& owner)
+        : inner_(std::move(inner)), owner_(owner) {}
+    int Read(void* b, std::size_t n, std::size_t* got) override {
+      ++owner_.area_file_reads;
+      return inner_->Read(b, n, got);
+    }
+    int Write(const void* d, std::size_t n, std::size_t* put) override {
+      return inner_->Write(d, n, put);
+    }
+    int Seek(std::uint64_t p) override {
+      ++owner_.area_file_seeks;
+      return inner_->Seek(p);
+    }
+    int Tell(std::uint64_t* p) override { return inner_->Tell(p); }
+    int Size(std::uint64_t* s) override {
+      const int e = inner_->Size(s);
+      if (e == 0 && owner_.too_large_) *s += AreaFileImage::kMaxBytes;
+      return e;
+    }
+    int Sync() override { return inner_->Sync(); }
+    int Close() override { return inner_->Close(); }
+
+   private:
+    std::unique_ptr<File> inner_;
+    AreaFileWatch& owner_;
+  };
+
+  FileSystem& inner_;
+  bool too_large_;
+};
+
 // ---------------------------------------------------------------------------
 // The run fixture.
 
@@ -472,6 +537,39 @@ inline MailerCase BasicCase() {
   c.vx.akas = {{2, 280, 1, 0}, {2, 280, 1, 5}};
   c.mailer.system_path = "C:\\MAILER\\";
   return c;
+}
+
+/// Runs `driver` on generated configurations (damaged area files among
+/// them) twice, with AREAFILE.VX taken in whole and read record by record,
+/// and expects the same files, screen and exit code.
+inline void ExpectTheSameRunsReadingRecordByRecord(Mailer mailer, int (*driver)(Platform&)) {
+  std::mt19937 rng(2026);
+  for (int version : {100, 101, 102, 110, 200}) {
+    for (int s = 0; s < 8; ++s) {
+      MailerCase c = GenerateCase(rng, mailer, version);
+      c.switches = {(s & 1) != 0, (s & 2) != 0, (s & 4) != 0};
+      if (s % 3 == 1) c.areas.cut_at = c.areas.Bytes().size() * static_cast<std::size_t>(s) / 8;
+      if (s == 5) c.areas.stated_record_length = 7;
+      SCOPED_TRACE("version " + std::to_string(version) + " switches " + std::to_string(s) +
+                   " areas " + std::to_string(c.areas.areas.size()));
+      MailerRun whole(mailer, c), by_record(mailer, c);
+      AreaFileWatch taken_in(whole.p.files, false), read_by_record(by_record.p.files, true);
+      for (MailerRun* run : {&whole, &by_record}) {
+        run->Install();
+        run->SetArguments(c.switches);
+      }
+      const int code = whole.RunOver(taken_in, driver);
+      EXPECT_EQ(by_record.RunOver(read_by_record, driver), code);
+      EXPECT_EQ(by_record.p.files.FileBytes(by_record.FolderFile()),
+                whole.p.files.FileBytes(whole.FolderFile()));
+      EXPECT_EQ(by_record.p.files.FileBytes(by_record.MailerFile()),
+                whole.p.files.FileBytes(whole.MailerFile()));
+      EXPECT_EQ(by_record.p.ScreenLines(), whole.p.ScreenLines());
+      // One read of the whole file against one for each record.
+      EXPECT_LE(taken_in.area_file_reads, 1);
+      EXPECT_GE(read_by_record.area_file_seeks, static_cast<int>(c.areas.areas.size()));
+    }
+  }
 }
 
 }  // namespace vx::mailer_test

@@ -72,6 +72,10 @@ TEST(InterMailDriverTest, GeneratedConfigurationsGiveTheModelsFiles) {
   }
 }
 
+TEST(InterMailDriverTest, AreaFileReadRecordByRecordGivesTheSameRun) {
+  mailer_test::ExpectTheSameRunsReadingRecordByRecord(Mailer::kInterMail, RunInterMail);
+}
+
 TEST(InterMailDriverTest, RecordLengthAndLinkSlotsFromTheHeader) {
   struct Case {
     std::uint16_t record_length, link_slots;

@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "common/frame.h"
 #include "common/program_stop.h"
 #include "common/text.h"
+#include "config/area_file_image.h"
 #include "config/descriptions.h"
 #include "config/echo_config.h"
 #include "frontdoor/behaviour_flags.h"
@@ -21,9 +26,10 @@
 namespace vx {
 namespace {
 
-constexpr std::uint16_t kHeaderReadLocation = 0x0601;  // and 0x0602
-constexpr std::uint16_t kAreaReadLocation = 0x0603;    // and 0x0604
-constexpr std::uint16_t kLinkReadLocation = 0x0605;    // and 0x0606
+// The seeks; the reads fail at the location after each.
+constexpr std::uint16_t kHeaderReadLocation = 0x0601;
+constexpr std::uint16_t kAreaReadLocation = 0x0603;
+constexpr std::uint16_t kLinkReadLocation = 0x0605;
 constexpr std::uint16_t kFolderWriteLocation = 0x0607;
 constexpr std::uint16_t kAreaCloseLocation = 0x0608;
 constexpr std::uint16_t kAreaCloseOnStopLocation = 0x0609;
@@ -72,9 +78,17 @@ void WriteFoldersIM(Frame& frame, EchoConfig& config, InterMailSystem& system,
     StopRun(frame, "Unable to read external descriptions file", colour::kYellow, true, 0);
   frame.StatusLine("Writing : " + UpperStr(platform.files.FullPath(path)) + ".", colour::kCyan);
 
+  // The list's own reading of the area file serves the walk as well.
+  AreaFileImage own_image;
+  const AreaFileImage* image = &config.area_file;
+  if (!image->loaded()) {
+    CheckAreaFileIo(own_image.Load(*areas, std::nullopt), kHeaderReadLocation);
+    image = &own_image;
+  }
+
   std::array<std::uint8_t, area_file_header::kSize> header;
-  ReadAreaBytes(*areas, 0, header.data(), header.size(), kHeaderReadLocation);
-  const RecordReader header_fields(header.data(), header.size());
+  RecordReader header_fields;
+  CheckAreaFileIo(image->Record(*areas, 0, header, &header_fields), kHeaderReadLocation);
   // Only the first 244 bytes of a record and the first link slot are used,
   // however long the header says they are.
   const std::uint16_t record_length = header_fields.Get(area_file_header::kRecordLength);
@@ -82,28 +96,38 @@ void WriteFoldersIM(Frame& frame, EchoConfig& config, InterMailSystem& system,
   const std::size_t record_read = std::min<std::size_t>(record_length, ar::kSize);
 
   RecordWriter mailer = system.Record();
-  std::array<std::uint8_t, ar::kSize> bytes;
-  std::array<std::uint8_t, area_link::kSize> link;
+  std::array<std::uint8_t, ar::kSize> scratch;
+  std::array<std::uint8_t, area_link::kSize> link_scratch;
+  std::string line;
+  // IMFOLDER.CFG is made whole in memory and written at once.
+  std::vector<std::uint8_t> file;
+  file.reserve(static_cast<std::size_t>(count) * im::kSize);
   for (int i = 1; i <= count; ++i) {
     if (i % kTimeSliceEvery == 0) frame.ReleaseTimeSlice();
     const AreaPlace place = PlaceOfArea(config, i, switches.groupsort);
-    ReadAreaBytes(*areas, place.offset, bytes.data(), record_read, kAreaReadLocation);
-    std::fill(bytes.begin() + static_cast<long>(record_read), bytes.end(), 0);
-    const RecordReader area(bytes.data(), bytes.size());
+    RecordReader area;
+    CheckAreaFileIo(
+        image->Record(*areas, place.offset, std::span(scratch.data(), record_read), &area),
+        kAreaReadLocation);
     if (area.Get(ar::kOptions) & ar::kOptionNoFolder) continue;
-    link.fill(0);
+    RecordReader link;
     if (link_slots > 0)
-      ReadAreaBytes(*areas, std::uint64_t{place.offset} + record_length, link.data(), link.size(),
-                    kLinkReadLocation);
-    frame.WriteAt(1, frame.status_row, WritingAreaLine(area.Raw(ar::kTag.offset, ar::kTag.width)),
-                  colour::kCyan, colour::kBlack);
+      CheckAreaFileIo(
+          image->Record(*areas, std::uint64_t{place.offset} + record_length, link_scratch, &link),
+          kLinkReadLocation);
+    WritingAreaLine(area, &line);
+    frame.WriteAt(1, frame.status_row, line, colour::kCyan, colour::kBlack);
 
     std::array<std::uint8_t, im::kSize> folder{};
     RecordWriter out(folder.data(), folder.size());
-    out.SetRaw(im::kTitle.offset, FolderTitle(area, place.tag_crc, switches, descriptions));
-    out.SetRaw(im::kPath.offset, area.Raw(ar::kPath.offset, im::kPathBytes));
-    out.SetRaw(im::kAreaTag.offset, area.Raw(ar::kTag.offset, im::kAreaTag.width));
-    out.SetAddress(im::kAddress, RecordReader(link.data(), link.size()).Address(area_link::kAddress));
+    FolderTitle(area, place.tag_crc, switches, descriptions,
+                std::span<std::uint8_t, kFolderTitleSize>(folder.data() + im::kTitle.offset,
+                                                          kFolderTitleSize));
+    CopyRecordBytes(area, ar::kPath.offset,
+                    std::span(folder.data() + im::kPath.offset, im::kPathBytes));
+    CopyRecordBytes(area, ar::kTag.offset,
+                    std::span(folder.data() + im::kAreaTag.offset, im::kAreaTag.width));
+    out.SetAddress(im::kAddress, link.Address(area_link::kAddress));
     out.Set(im::kFixed, im::kFixedValue);
     out.Set(im::kAccessMask, access_mask);
     out.Set(im::kOriginIndex, OriginIndex(mailer, area));
@@ -113,8 +137,9 @@ void WriteFoldersIM(Frame& frame, EchoConfig& config, InterMailSystem& system,
     if (config.layout_v100) storage = StorageKindV100(area.Get(ar::kBoard));
     out.Set(im::kFileType, InterMailFileType(storage));
     out.Set(im::kBehaviour, InterMailBehaviour(storage, area.Get(ar::kAreaKind)));
-    CheckIo(folders.Write(folder.data(), folder.size()), kFolderWriteLocation);
+    file.insert(file.end(), folder.begin(), folder.end());
   }
+  if (!file.empty()) CheckIo(folders.Write(file.data(), file.size()), kFolderWriteLocation);
   CheckIo(areas->Close(), kAreaCloseLocation);
   frame.WriteAt(1, frame.status_row, std::string(kAreaRowBlanks, ' '), colour::kCyan,
                 colour::kBlack);

@@ -42,6 +42,13 @@ bool AreaBlock::Links(const SlotAddress& node) const {
   return false;
 }
 
+std::uint32_t AreaBlock::OfferBit() const {
+  namespace ar = area_record;
+  if (record.Get(ar::kOptions) & ar::kOptionNotOffered) return 0;
+  if (record.Get(ar::kOptions2) & ar::kOption2NotOffered) return 0;
+  return std::uint32_t{1} << ((unsigned{record.Get(ar::kGroup)} - 65u) % 32u);
+}
+
 AreaPass::AreaPass(std::unique_ptr<File> file, std::vector<std::uint8_t>& buffer)
     : file_(std::move(file)), buffer_(buffer) {}
 
@@ -61,14 +68,35 @@ void AreaPass::ReadHeader() {
   link_slots_ = words.Get(area_file_header::kLinkSlots);
 }
 
+bool AreaPass::ReadWhole() {
+  std::uint64_t size = 0;
+  if (file_->Size(&size) != 0 || size > kKeep) return false;
+  CheckIo(file_->Seek(0), kHeaderSeekLocation);
+  if (buffer_.size() < size) buffer_.resize(static_cast<std::size_t>(size));
+  std::size_t got = 0;
+  // Exactly the size asked: a read past the end would only come back empty.
+  if (size > 0) CheckIo(file_->Read(buffer_.data(), size, &got), kHeaderReadLocation);
+  RecordReader words(buffer_.data(), std::min(got, kHeaderRead));
+  first_block_ = words.Get(area_file_header::kFirstBlock);
+  record_length_ = words.Get(area_file_header::kRecordLength);
+  link_slots_ = words.Get(area_file_header::kLinkSlots);
+  base_ = begin_ = std::min<std::size_t>(first_block_, got);
+  end_ = got;
+  read_ = at_end_ = true;
+  discarded_ = false;
+  return true;
+}
+
+int AreaPass::Version(FileVersion* version) { return file_->Version(version); }
+
 void AreaPass::Start() {
   if (read_ && at_end_ && !discarded_) {
-    begin_ = 0;
+    begin_ = base_;
     return;
   }
   CheckIo(file_->Seek(first_block_), kSeekLocation);
   read_ = true;
-  begin_ = end_ = 0;
+  base_ = begin_ = end_ = 0;
   at_end_ = discarded_ = false;
 }
 

@@ -25,11 +25,16 @@ struct AreaBlock {
   std::size_t SlotCount() const;
   /// True when a slot holds exactly this address (all four parts).
   bool Links(const SlotAddress& node) const;
+  /// The bit of the area's group in a node's group set ('A' is bit 0, a
+  /// lower-case letter falls on the bit of its capital); 0 when the area is
+  /// never offered to nodes not linked to it.
+  std::uint32_t OfferBit() const;
 };
 
 /// AREAFILE.VX read block by block from its first-block offset to its end.
 /// The file is read in large pieces and the blocks taken from memory; a
-/// file that fits the memory kept is read once for all passes of a node.
+/// file that fits the memory kept is read once for all passes of a node,
+/// or whole in one read (ReadWhole).
 ///
 /// A header announcing more than 244 record bytes or 500 link slots is read
 /// as far as the buffers go and the rest of each block skipped. A last block
@@ -47,6 +52,11 @@ class AreaPass {
 
   /// Reads the three header words at the start of the file.
   void ReadHeader();
+  /// In place of ReadHeader: the whole file in one read when it fits the
+  /// memory kept; false, nothing read, when it does not or its size is unknown.
+  bool ReadWhole();
+  /// The version of the open file (see File::Version).
+  int Version(FileVersion* version);
   std::uint16_t first_block() const { return first_block_; }
   std::uint16_t record_length() const { return record_length_; }
   std::uint16_t link_slots() const { return link_slots_; }
@@ -66,6 +76,7 @@ class AreaPass {
   std::unique_ptr<File> file_;
   std::uint16_t first_block_ = 0, record_length_ = 0, link_slots_ = 0;
   std::vector<std::uint8_t>& buffer_;
+  std::size_t base_ = 0;             ///< where the first block is in the buffer
   std::size_t begin_ = 0, end_ = 0;  ///< unread bytes of the buffer
   bool read_ = false;                ///< a pass has begun
   bool at_end_ = false;              ///< the end of the file is in the buffer

@@ -28,8 +28,11 @@ std::string KludgeBlock(const MessageHeader& header, std::uint32_t serial) {
   return s;
 }
 
-NetmailWriter::NetmailWriter(Frame& frame, MessageNumbers& numbers, MsgIdSerials& serials)
-    : frame_(frame), numbers_(numbers), serials_(serials) {}
+NetmailWriter::NetmailWriter(Frame& frame, MessageNumbers& numbers, MsgIdSerials& serials,
+                             MessageText& text)
+    : frame_(frame), numbers_(numbers), serials_(serials), text_(text) {
+  text_.Clear();
+}
 
 NetmailWriter::~NetmailWriter() { Abandon(); }
 
@@ -47,24 +50,28 @@ void NetmailWriter::CreateMessage(const MessageHeader& header, std::string_view 
   unfinished_ = true;
   if (release_slice) frame_.ReleaseTimeSlice();
   header_ = header;
-  text_.assign(header.bytes.begin(), header.bytes.end());
+  text_.Clear();
+  text_.Append(
+      std::string_view(reinterpret_cast<const char*>(header.bytes.data()), header.bytes.size()));
 }
 
 void NetmailWriter::WriteKludges() {
-  text_ += KludgeBlock(header_, serials_.Next(SecondsSince1970(frame_.platform().clock.Now())));
+  text_.Append(
+      KludgeBlock(header_, serials_.Next(SecondsSince1970(frame_.platform().clock.Now()))));
 }
 
 void NetmailWriter::Line(std::string_view text) {
-  text_ += text;
-  text_ += "\r\n";
+  text_.Append(text);
+  text_.Append("\r\n");
 }
 
 void NetmailWriter::Close() {
   if (!unfinished_) return;
   std::size_t put = 0;
-  int code = file_->Write(text_.data(), text_.size(), &put);
+  const std::string_view text = text_.view();
+  int code = file_->Write(text.data(), text.size(), &put);
   std::uint16_t location = kWriteLocation;
-  if (code == 0 && put != text_.size()) code = dos_error::kDiskWrite;
+  if (code == 0 && put != text.size()) code = dos_error::kDiskWrite;
   if (code == 0) {
     location = kCloseLocation;
     code = file_->Close();
@@ -76,7 +83,7 @@ void NetmailWriter::Close() {
   }
   file_.reset();
   unfinished_ = false;
-  text_.clear();
+  text_.Clear();
 }
 
 void NetmailWriter::Abandon() {
@@ -86,7 +93,7 @@ void NetmailWriter::Abandon() {
   }
   if (unfinished_) frame_.platform().files.Remove(path_);
   unfinished_ = false;
-  text_.clear();
+  text_.Clear();
 }
 
 }  // namespace vx

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "notify/message_numbers.h"
+#include "notify/message_text.h"
 #include "notify/msg_header.h"
 #include "notify/msg_id.h"
 #include "platform/file_system.h"
@@ -21,10 +22,11 @@ std::string KludgeBlock(const MessageHeader& header, std::uint32_t serial);
 /// Writes one netmail message at a time. The header and the text are
 /// gathered in memory and go to the file in one write when the message is
 /// closed, so that a failure leaves no half message under a message name: a
-/// message not closed is removed again.
+/// message not closed is removed again. `text` is the memory for the message,
+/// kept by the caller from message to message; one writer at a time uses it.
 class NetmailWriter {
  public:
-  NetmailWriter(Frame& frame, MessageNumbers& numbers, MsgIdSerials& serials);
+  NetmailWriter(Frame& frame, MessageNumbers& numbers, MsgIdSerials& serials, MessageText& text);
   ~NetmailWriter();
   NetmailWriter(const NetmailWriter&) = delete;
   NetmailWriter& operator=(const NetmailWriter&) = delete;
@@ -37,6 +39,11 @@ class NetmailWriter {
   void WriteKludges();
   /// One text line; CR LF is added.
   void Line(std::string_view text);
+  /// Whole lines, each with its CR LF.
+  void Lines(std::string_view text) { text_.Append(text); }
+  /// The text so far, for lines put in place directly.
+  MessageText& text() { return text_; }
+
   /// Writes the message and closes it; a write error is the run-time error stop.
   void Close();
 
@@ -51,7 +58,7 @@ class NetmailWriter {
   MessageHeader header_;
   std::unique_ptr<File> file_;
   std::string path_;
-  std::string text_;
+  MessageText& text_;
   bool unfinished_ = false;  ///< created and not yet written whole
 };
 

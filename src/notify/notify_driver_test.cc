@@ -536,5 +536,121 @@ TEST_F(NotifyDriverTest, ProgressLinesScrollAndLaterLinesComeBelowThem) {
   EXPECT_EQ(fake().ScreenLines().back(), "Writing Notify for Node: 2:280/30.0");
 }
 
+// AREAFILE.VX read once for many nodes, or again for each of them.
+class NotifyAreaFileTest : public NotifyDriverTest {
+ protected:
+  static constexpr std::int64_t kSecond = 1'000'000'000;
+
+  /// Runs over `files` with the configuration written `age` before the start.
+  int RunAged(testing::WatchedFiles& files, std::int64_t age, std::vector<std::string> arguments) {
+    Install();
+    fake().files.AdvanceFileClock(age);
+    fake().environment.arguments = std::move(arguments);
+    Platform p = fake().platform();
+    Platform watched{files, p.screen, p.machine, p.environment, p.clock, p.memory, p.breaks};
+    return RunNotify(watched);
+  }
+
+  /// Every message, in the order of their numbers.
+  std::vector<std::string> AllMessages() const {
+    std::vector<std::string> all;
+    for (const std::string& name : Messages()) all.push_back(name + ": " + Message(name));
+    return all;
+  }
+};
+
+TEST_F(NotifyAreaFileTest, AChangeBetweenNodesIsSeen) {
+  const FidoAddress first{2, 280, 100, 0}, second{2, 280, 101, 0};
+  struct Case {
+    const char* what;
+    std::int64_t age;  // of the configuration at the start
+    bool unseen;       // changed without a new version, as within one step of the file times
+  };
+  const Case cases[] = {{"settled, new version", 10 * kSecond, false},
+                        {"just written, new version", 0, false},
+                        {"just written, same version", 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    nodes.nodes = {Node(first), Node(second)};
+    areas.areas = {Area("FIRST", 'A', {first, second}), Area("SPARE", 'A')};
+    testing::AreaFile changed = areas;
+    changed.areas[0].tag = "OTHER";
+    testing::WatchedFiles files(fake().files);
+    files.counted_suffix = "AREAFILE.VX";
+    // Once the first node's lists are made, as its unlinked message is created.
+    files.before_create = [&](const std::string& path) {
+      if (path != "C:\\NET\\2.MSG") return;
+      if (c.unseen)
+        fake().files.ChangeUnseen("/work/AREAFILE.VX", changed.Bytes());
+      else
+        fake().files.AddFile("/work/AREAFILE.VX", changed.Bytes());
+    };
+    ASSERT_EQ(RunAged(files, c.age, {"*", "U"}), 0);
+    ASSERT_EQ(Messages().size(), 4u);
+    EXPECT_NE(Body("1.MSG").find(Padded("FIRST") + "A"), std::string::npos);
+    EXPECT_EQ(Body("3.MSG").find(Padded("FIRST")), std::string::npos);
+    EXPECT_NE(Body("3.MSG").find(Padded("OTHER") + "A"), std::string::npos);
+    EXPECT_NE(Body("4.MSG").find(Padded("SPARE") + "A"), std::string::npos);
+    EXPECT_EQ(files.reads, 2);
+  }
+}
+
+TEST_F(NotifyAreaFileTest, TheMessagesFromAKeptTableAreThoseOfAFreshRead) {
+  std::vector<NodeSpec> list = {Node({2, 280, 100, 0}, "AB"), Node({2, 280, 100, 1}, "C"),
+                                Node({1, 100, 5, 0}, "ABCD"), Node({2, 281, 7, 0}, ""),
+                                Node({2, 281, 8, 0}, "E")};
+  list[0].groups_read_only = GroupBits("C");
+  list[3].groups_read_only = GroupBits("AD");
+  areas.link_slots = 4;
+  for (int i = 0; i < 520; ++i) {
+    std::vector<FidoAddress> links;
+    for (std::size_t n = 0; n < list.size(); ++n)
+      if ((static_cast<std::size_t>(i) + n) % (n + 2) == 0) links.push_back(list[n].address);
+    AreaSpec a = Area("AREA" + std::to_string(i), "ABCDEb"[i % 6], links,
+                      static_cast<std::uint8_t>(i % 3));
+    if (i % 11 == 0) a.options = 0x0010;
+    if (i % 13 == 0) a.options2 = 0x04;
+    areas.areas.push_back(a);
+  }
+  struct Case {
+    const char* what;
+    std::int64_t age;
+    bool hide_versions;
+    std::uint16_t record_length;  // 65535: above the memory kept, passed over for every list
+    int reads;                    // of AREAFILE.VX
+  };
+  const Case cases[] = {{"settled: read once", 10 * kSecond, false, 244, 1},
+                        {"just written: read for every node", 0, false, 244, 5},
+                        {"no versions: read for every node", 10 * kSecond, true, 244, 5},
+                        {"too large to keep", 10 * kSecond, false, 65535, -1}};
+  std::vector<std::string> want;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    nodes.nodes = list;
+    areas.record_length = c.record_length;
+    testing::WatchedFiles files(fake().files);
+    files.counted_suffix = "AREAFILE.VX";
+    files.hide_versions = c.hide_versions;
+    ASSERT_EQ(RunAged(files, c.age, {"*", "U"}), 0);
+    if (c.reads >= 0) {
+      EXPECT_EQ(files.reads, c.reads);
+    } else {
+      EXPECT_GT(files.reads, 5 * 2);
+    }
+    const std::vector<std::string> got = AllMessages();
+    ASSERT_EQ(got.size(), 10u);
+    if (want.empty()) {
+      want = got;
+    } else {
+      for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], want[i]) << i;
+    }
+  }
+  // The lists are not empty.
+  EXPECT_NE(want[0].find(Padded("AREA0")), std::string::npos);
+  EXPECT_NE(want[1].find(Padded("AREA1") + "B"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace vx

@@ -105,12 +105,13 @@ void WriteNotify(NotifyRun& run, const RecordReader& node_record) {
     frame.ShowCursor();
     Halt(kAreaFileUnreadable);
   }
-  AreaPass areas(std::move(file), run.area_buffer);
+  AreaFileCopy& areas = run.area_file;
+  areas.Open(std::move(file));
 
   MessageHeader header = BuildHeader(config, node_record, "Vexlo Notify list",
                                      FormatMsgDate(frame.platform().clock.Now()));
   {
-    NetmailWriter out(frame, run.numbers, run.serials);
+    NetmailWriter out(frame, run.numbers, run.serials, run.message_text);
     out.CreateMessage(header, "Unable to write notify: ", true);
     out.WriteKludges();
     const FidoAddress node = node_record.Address(nr::kAddress);
@@ -121,13 +122,20 @@ void WriteNotify(NotifyRun& run, const RecordReader& node_record) {
 
     const SlotAddress wanted = ToSlotAddress(node);
     long count = 0;
-    areas.ReadHeader();
-    areas.Start();
-    AreaBlock area;
-    while (areas.Next(&area)) {
-      if (!area.Links(wanted)) continue;
-      out.Line(AreaLine(run.aka_texts, area));
-      ++count;
+    if (const AreaTable* table = areas.Table()) {
+      for (std::uint32_t area : table->LinkedTo(wanted)) {
+        out.Lines(table->Line(area));
+        ++count;
+      }
+    } else {
+      AreaPass& pass = areas.Pass();
+      pass.Start();
+      AreaBlock area;
+      while (pass.Next(&area)) {
+        if (!area.Links(wanted)) continue;
+        out.Line(AreaLine(run.aka_texts, area));
+        ++count;
+      }
     }
     out.Line("\rYou area connected to " + Dec(count) + " Areas.");
     out.Line(TearLine(run.title));

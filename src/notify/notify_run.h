@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "notify/area_file_copy.h"
 #include "notify/message_numbers.h"
+#include "notify/message_text.h"
 #include "notify/msg_id.h"
 #include "notify/report_lines.h"
 
@@ -24,7 +26,8 @@ struct NotifyRun {
         title(std::move(title_in)),
         unlinked(unlinked_in),
         numbers(std::move(numbers_in)),
-        aka_texts(MakeAkaTexts(config_in)) {}
+        aka_texts(MakeAkaTexts(config_in)),
+        area_file(aka_texts) {}
 
   Frame& frame;
   EchoConfig& config;
@@ -33,7 +36,8 @@ struct NotifyRun {
   MessageNumbers numbers;
   MsgIdSerials serials;
   AkaTexts aka_texts;
-  std::vector<std::uint8_t> area_buffer;  ///< memory for the passes over AREAFILE.VX
+  AreaFileCopy area_file;
+  MessageText message_text;
 };
 
 }  // namespace vx

@@ -12,25 +12,21 @@ namespace vx {
 
 bool AreaAvailable(const AreaBlock& area, const SlotAddress& node, std::uint32_t read_write,
                    std::uint32_t read_only, bool layout_v100) {
-  namespace ar = area_record;
-  if (area.record.Get(ar::kOptions) & ar::kOptionNotOffered) return false;
-  if (area.record.Get(ar::kOptions2) & ar::kOption2NotOffered) return false;
-  if (area.Links(node)) return false;
-  // 'A' is bit 0; a lower-case letter falls on the bit of its capital.
-  const unsigned bit = (unsigned{area.record.Get(ar::kGroup)} - 65u) % 32u;
+  const std::uint32_t bit = area.OfferBit();
+  if (bit == 0 || area.Links(node)) return false;
   const std::uint32_t groups = layout_v100 ? read_write : read_write | read_only;
-  return (groups >> bit) & 1u;
+  return (groups & bit) != 0;
 }
 
 void WriteUnlinked(NotifyRun& run, const RecordReader& node_record, const MessageHeader& header,
-                   AreaPass& areas) {
+                   AreaFileCopy& areas) {
   namespace nr = node_record;
   const EchoConfig& config = run.config;
   const FidoAddress node = node_record.Address(nr::kAddress);
   const std::uint32_t read_write = node_record.Get(nr::kGroupsReadWrite);
   const std::uint32_t read_only = node_record.Get(nr::kGroupsReadOnly);
 
-  NetmailWriter out(run.frame, run.numbers, run.serials);
+  NetmailWriter out(run.frame, run.numbers, run.serials, run.message_text);
   out.CreateMessage(header, "Unable to write unlinked report: ", false);
   out.WriteKludges();
   out.Line("Following are the areas still available for " + AddressWithPoint(node));
@@ -39,12 +35,23 @@ void WriteUnlinked(NotifyRun& run, const RecordReader& node_record, const Messag
 
   const SlotAddress wanted = ToSlotAddress(node);
   long count = 0;
-  areas.Start();
-  AreaBlock area;
-  while (areas.Next(&area)) {
-    if (!AreaAvailable(area, wanted, read_write, read_only, config.layout_v100)) continue;
-    out.Line(AreaLine(run.aka_texts, area));
-    ++count;
+  if (const AreaTable* table = areas.Table()) {
+    const std::uint32_t groups = config.layout_v100 ? read_write : read_write | read_only;
+    // Over a thousand lines per message: each copied in place in one piece.
+    MessageText& text = out.text();
+    table->ForEachUnlinked(groups, table->LinkedTo(wanted), [&](std::uint32_t area) {
+      text.Advance(table->CopyLine(area, text.Room(AreaTable::kLineCopy)));
+      ++count;
+    });
+  } else {
+    AreaPass& pass = areas.Pass();
+    pass.Start();
+    AreaBlock area;
+    while (pass.Next(&area)) {
+      if (!AreaAvailable(area, wanted, read_write, read_only, config.layout_v100)) continue;
+      out.Line(AreaLine(run.aka_texts, area));
+      ++count;
+    }
   }
   out.Line("\rYou still have " + Dec(count) + " areas available to connect.");
   out.Line(TearLine(run.title));

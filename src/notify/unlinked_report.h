@@ -2,6 +2,7 @@
 #define VX_NOTIFY_UNLINKED_REPORT_H_
 
 #include "common/record.h"
+#include "notify/area_file_copy.h"
 #include "notify/area_pass.h"
 #include "notify/msg_header.h"
 #include "notify/notify_run.h"
@@ -14,9 +15,9 @@ bool AreaAvailable(const AreaBlock& area, const SlotAddress& node, std::uint32_t
                    std::uint32_t read_only, bool layout_v100);
 
 /// The unlinked-areas message of one node, from the header of its notify
-/// message (subject already replaced) and a second pass over the open area file.
+/// message (subject already replaced) and the area file it was written from.
 void WriteUnlinked(NotifyRun& run, const RecordReader& node_record, const MessageHeader& header,
-                   AreaPass& areas);
+                   AreaFileCopy& areas);
 
 }  // namespace vx
 

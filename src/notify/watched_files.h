@@ -2,8 +2,9 @@
 #define VX_NOTIFY_WATCHED_FILES_H_
 
 // For tests: a file system that passes everything on to another one, counts
-// directory searches, lets a test act just before a file is created (as
-// another program might) and makes chosen files fail.
+// directory searches and reads, lets a test act just before a file is
+// created (as another program might), makes chosen files fail and can keep
+// files from telling their version.
 
 #include <functional>
 #include <memory>
@@ -24,15 +25,20 @@ class WatchedFiles : public FileSystem {
   /// with these codes (0 = no failure).
   std::string failing_suffix;
   int read_error = 0, write_error = 0;
+  /// Reads from files whose path ends with `counted_suffix`.
+  std::string counted_suffix;
+  int reads = 0;
+  /// Open files answer Version with kInvalidHandle.
+  bool hide_versions = false;
 
   int Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* file) override {
     if (mode == OpenMode::kCreateNew && before_create) before_create(path);
     int code = inner_.Open(path, mode, file);
-    const bool failing =
-        !failing_suffix.empty() && path.size() >= failing_suffix.size() &&
-        path.compare(path.size() - failing_suffix.size(), std::string::npos, failing_suffix) == 0;
-    if (code == 0 && failing)
-      *file = std::make_unique<FaultyFile>(std::move(*file), read_error, write_error);
+    if (code != 0) return code;
+    const bool failing = EndsWith(path, failing_suffix);
+    *file =
+        std::make_unique<WatchedFile>(std::move(*file), *this, failing ? read_error : 0,
+                                      failing ? write_error : 0, EndsWith(path, counted_suffix));
     return code;
   }
   int Remove(const std::string& path) override { return inner_.Remove(path); }
@@ -51,12 +57,23 @@ class WatchedFiles : public FileSystem {
   std::string FullPath(const std::string& p) override { return inner_.FullPath(p); }
 
  private:
-  class FaultyFile : public File {
+  static bool EndsWith(const std::string& path, const std::string& suffix) {
+    return !suffix.empty() && path.size() >= suffix.size() &&
+           path.compare(path.size() - suffix.size(), std::string::npos, suffix) == 0;
+  }
+
+  class WatchedFile : public File {
    public:
-    FaultyFile(std::unique_ptr<File> inner, int read_error, int write_error)
-        : inner_(std::move(inner)), read_error_(read_error), write_error_(write_error) {}
+    WatchedFile(std::unique_ptr<File> inner, WatchedFiles& files, int read_error, int write_error,
+                bool counted)
+        : inner_(std::move(inner)),
+          files_(files),
+          read_error_(read_error),
+          write_error_(write_error),
+          counted_(counted) {}
     int Read(void* b, std::size_t n, std::size_t* got) override {
       *got = 0;
+      if (counted_) ++files_.reads;
       return read_error_ ? read_error_ : inner_->Read(b, n, got);
     }
     int Write(const void* d, std::size_t n, std::size_t* put) override {
@@ -68,10 +85,15 @@ class WatchedFiles : public FileSystem {
     int Size(std::uint64_t* s) override { return inner_->Size(s); }
     int Sync() override { return inner_->Sync(); }
     int Close() override { return inner_->Close(); }
+    int Version(FileVersion* v) override {
+      return files_.hide_versions ? dos_error::kInvalidHandle : inner_->Version(v);
+    }
 
    private:
     std::unique_ptr<File> inner_;
+    WatchedFiles& files_;
     int read_error_, write_error_;
+    bool counted_;
   };
 
   FileSystem& inner_;

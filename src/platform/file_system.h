@@ -34,6 +34,14 @@ enum class OpenMode {
   kCreateNew,  ///< create; fails with kFileExists when the name is taken
 };
 
+/// The state of an open file, for telling whether a copy of it is still
+/// current.
+struct FileVersion {
+  std::uint64_t identity;    ///< changes with the file's device, inode, size and times
+  std::int64_t modified_ns;  ///< the later of its content and status change times
+  std::int64_t now_ns;       ///< the time of asking, on the clock of those times
+};
+
 /// An open file. Short reads are not errors: `*got` tells how much came.
 class File {
  public:
@@ -46,6 +54,8 @@ class File {
   /// Forces the written bytes to stable storage.
   virtual int Sync() = 0;
   virtual int Close() = 0;
+  /// kInvalidHandle when the file cannot tell (callers then read it again).
+  virtual int Version(FileVersion*) { return dos_error::kInvalidHandle; }
 };
 
 /// The programs' view of files. Paths are DOS texts: '\' and '/' separate,

@@ -158,6 +158,27 @@ class RealFile : public File {
     return result != 0 && errno != EINTR ? dos_error::kDiskWrite : 0;
   }
 
+  int Version(FileVersion* version) override {
+    if (fd_ < 0) return dos_error::kFileNotOpen;
+    struct stat st;
+    struct timespec now;
+    if (fstat(fd_, &st) != 0 || clock_gettime(CLOCK_REALTIME, &now) != 0)
+      return dos_error::kDiskRead;
+    auto ns = [](const struct timespec& t) {
+      return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+    };
+    std::uint64_t identity = 0;
+    for (std::uint64_t value :
+         {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+          static_cast<std::uint64_t>(st.st_size), static_cast<std::uint64_t>(ns(st.st_mtim)),
+          static_cast<std::uint64_t>(ns(st.st_ctim))})
+      identity ^= value + 0x9E3779B97F4A7C15ULL + (identity << 6) + (identity >> 2);
+    version->identity = identity;
+    version->modified_ns = std::max(ns(st.st_mtim), ns(st.st_ctim));
+    version->now_ns = ns(now);
+    return 0;
+  }
+
  private:
   int fd_;
 };

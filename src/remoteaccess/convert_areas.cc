@@ -1,12 +1,16 @@
 #include "remoteaccess/convert_areas.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
+#include <span>
+#include <string>
 
 #include "common/crc.h"
 #include "common/frame.h"
 #include "common/program_stop.h"
 #include "common/text.h"
+#include "config/area_file_image.h"
 #include "config/echo_config.h"
 #include "remoteaccess/messages_ra.h"
 
@@ -18,13 +22,22 @@ constexpr int kNoAddress = 99;
 constexpr int kAddressSlots = 10;
 constexpr std::size_t kNameBytes = 40;
 
-// The non-NUL bytes of a field, in order: NULs inside the field are left
-// out rather than ending the text.
-std::string NonNulBytes(const RecordReader& record, std::size_t offset, std::size_t count) {
-  std::string text;
-  for (std::size_t i = 0; i < count; ++i)
-    if (std::uint8_t b = record.Byte(offset + i); b != 0) text.push_back(static_cast<char>(b));
-  return text;
+// Makes `text` the non-NUL bytes of a field, in order: NULs inside the
+// field are left out rather than ending the text.
+void NonNulBytes(const RecordReader& record, std::size_t offset, std::size_t count,
+                 std::string* text) {
+  const std::span<const std::uint8_t> bytes = record.bytes();
+  if (offset >= bytes.size()) {
+    text->clear();
+    return;
+  }
+  text->resize(std::min(count, bytes.size() - offset));
+  std::size_t n = 0;
+  for (std::uint8_t b : bytes.subspan(offset, text->size())) {
+    (*text)[n] = static_cast<char>(b);
+    n += b != 0;
+  }
+  text->resize(n);
 }
 
 void SetFlagSet(RecordWriter& out, std::size_t offset, const std::array<std::uint8_t, 4>& bytes) {
@@ -53,28 +66,24 @@ AreaType AreaTypeOf(std::uint8_t kind) {
   }
 }
 
-std::string AreaName(const RecordReader& area, const std::string& tag, const ControlSettings& settings,
-                     const NameModes& modes) {
-  std::string name = tag;
+// Makes `name` the area's name; `description` is room for the work.
+void AreaName(const RecordReader& area, const std::string& tag, const ControlSettings& settings,
+              const NameModes& modes, std::string* name, std::string* description) {
+  name->assign(tag);
   if (modes.description) {
-    std::string description = NonNulBytes(area, area_record::kDescription.offset, kNameBytes);
-    if (!description.empty()) {
-      name = description;
+    NonNulBytes(area, area_record::kDescription.offset, kNameBytes, description);
+    if (!description->empty()) {
+      name->swap(*description);
       // Each prefix works on what the ones before it left.
       for (const std::string& prefix : settings.strip_prefixes)
-        if (name.starts_with(prefix)) name = TrimBlanks(std::string_view(name).substr(prefix.size()));
+        if (name->starts_with(prefix))
+          *name = TrimBlanks(std::string_view(*name).substr(prefix.size()));
     }
   }
   if (modes.external && modes.descriptions) {
-    const std::uint32_t crc = UpperCrc32(tag);
-    for (const DescriptionEntry& entry : modes.descriptions->entries()) {
-      if (entry.tag_crc == crc) {
-        name = entry.text.substr(0, kNameBytes);
-        break;
-      }
-    }
+    if (const std::string* text = modes.descriptions->FindFirstDescription(UpperCrc32(tag)))
+      name->assign(*text, 0, kNameBytes);
   }
-  return name;
 }
 
 void ApplyGroup(RecordWriter& out, const GroupSetting& group, const ControlSettings& settings,
@@ -133,21 +142,6 @@ std::string AddressText(const FidoAddress& a) {
   return Dec(a.zone) + ":" + Dec(a.net) + "/" + Dec(a.node) + "." + Dec(a.point);
 }
 
-// Reads up to `size` bytes at `offset`; what lies past the end of the
-// file stays zero.
-void ReadArea(Frame& frame, File& file, std::uint64_t file_size, std::uint32_t offset,
-              std::uint8_t* buffer, std::size_t size, const std::string& messages_name) {
-  if (offset >= file_size) return;
-  CheckWrite(frame, file.Seek(offset), kLoopLabel, messages_name);
-  std::size_t total = 0;
-  while (total < size) {
-    std::size_t got = 0;
-    CheckWrite(frame, file.Read(buffer + total, size - total, &got), kLoopLabel, messages_name);
-    if (got == 0) break;
-    total += got;
-  }
-}
-
 }  // namespace
 
 void ConvertAreas(Frame& frame, ControlSettings& settings, const RaSystem& ra,
@@ -186,37 +180,52 @@ void ConvertAreas(Frame& frame, ControlSettings& settings, const RaSystem& ra,
   }
   std::uint64_t areas_size = 0;
   CheckWrite(frame, areas->Size(&areas_size), kLoopLabel, messages.name());
+  AreaFileImage image;
+  if (count > 0)
+    CheckWrite(frame, image.Load(*areas, areas_size).code, kLoopLabel, messages.name());
 
   const bool v100 = config->layout_v100;
   const std::size_t record_size = v100 ? ar::kSizeV100 : ar::kSize;
   const RecordReader system = config->System();
+  std::array<std::uint8_t, ar::kSize> scratch;
+  // Reused from area to area.
+  std::string tag, name, text, line;
+  constexpr std::string_view kWritingArea = "Writing area: ";
   frame.ReleaseTimeSlice();
   for (int i = 1; i <= count; ++i) {
     frame.ReleaseTimeSlice();
     const RecordReader index_entry = config->AreaIndexEntry(i);
-    std::array<std::uint8_t, ar::kSize> bytes{};
-    ReadArea(frame, *areas, areas_size, index_entry.Get(area_index_entry::kOffset), bytes.data(),
-             record_size, messages.name());
-    const RecordReader area(bytes.data(), record_size);
+    const std::uint32_t offset = index_entry.Get(area_index_entry::kOffset);
+    // What lies past the end of the file reads as zeros.
+    RecordReader area;
+    if (offset < areas_size) {
+      const std::span<std::uint8_t> room(scratch.data(), record_size);
+      const int code = image.Record(*areas, offset, room, &area).code;
+      CheckWrite(frame, code, kLoopLabel, messages.name());
+    }
 
     MessageAreaRecord record = BlankMessageArea();
     RecordWriter out(record.data(), record.size());
-    const std::string tag = NonNulBytes(area, ar::kTag.offset, kNameBytes);
-    out.SetCounted(m::kName, AreaName(area, tag, settings, modes));
+    NonNulBytes(area, ar::kTag.offset, kNameBytes, &tag);
+    AreaName(area, tag, settings, modes, &name, &text);
+    out.SetCounted(m::kName, name);
 
-    frame.WriteAt(1, frame.status_row, "Writing area: " + area.Raw(ar::kTag.offset, ar::kTag.width),
-                  colour::kCyan, colour::kBlack);
+    line.assign(kWritingArea);
+    line.resize(kWritingArea.size() + ar::kTag.width);
+    auto* tag_field = reinterpret_cast<std::uint8_t*>(line.data()) + kWritingArea.size();
+    CopyRecordBytes(area, ar::kTag.offset, std::span(tag_field, ar::kTag.width));
+    frame.WriteAt(1, frame.status_row, line, colour::kCyan, colour::kBlack);
 
     out.Set(m::kDaysLimit, area.Get(ar::kAgeLimit));
     out.Set(m::kReceivedDaysLimit, area.Get(ar::kReceivedAgeLimit));
     out.Set(m::kCountLimit, area.Get(ar::kCountLimit));
 
     const std::uint8_t origin_number = area.Get(ar::kOriginNumber);
-    out.SetCounted(m::kOrigin,
-                   origin_number == 0
-                       ? NonNulBytes(area, ar::kOrigin.offset, ar::kOriginLength)
-                       : NonNulBytes(system, system_record::OriginLineOffset(origin_number),
-                                     ar::kOriginLength));
+    if (origin_number == 0)
+      NonNulBytes(area, ar::kOrigin.offset, ar::kOriginLength, &text);
+    else
+      NonNulBytes(system, system_record::OriginLineOffset(origin_number), ar::kOriginLength, &text);
+    out.SetCounted(m::kOrigin, text);
 
     const AreaType type = AreaTypeOf(area.Get(ar::kAreaKind));
     out.Set(m::kAreaType, type.type);
@@ -257,7 +266,8 @@ void ConvertAreas(Frame& frame, ControlSettings& settings, const RaSystem& ra,
       if (storage == ar::kStorageHudson) {
         if (board >= 1 && board <= kHudsonBoards) messages.WriteRecord(board - 1u, record, kLoopLabel);
       } else if (storage == ar::kStorageJam && !ra.version1) {
-        out.SetCounted(m::kJamPath, NonNulBytes(area, ar::kPath.offset, ar::kPath.width));
+        NonNulBytes(area, ar::kPath.offset, ar::kPath.width, &text);
+        out.SetCounted(m::kJamPath, text);
         out.Set(m::kAttributes, static_cast<std::uint8_t>(out.Get(m::kAttributes) | m::kAttributeJam));
         std::uint32_t position;
         if (own && own->jam_start_board > kHudsonBoards) {

@@ -117,6 +117,8 @@ std::uint16_t MessagesRaFile::WriteEmptyMessagesRA(const ControlSettings& settin
     if (code != dos_error::kFileNotFound) CheckWrite(frame_, code, kEmptyLabel, name_);
   }
   CheckWrite(frame_, files.CreateTemporary(directory_, &file_, &temporary_), kEmptyLabel, name_);
+  // The boards keep a write per record (200 at most, as do the areas that
+  // fill them); the JAM part grows with the areas, so it is written whole.
   if (version1_) {
     const MessageAreaRecordV1 blank = BlankMessageAreaV1();
     for (int n = 0; n < kHudsonBoards; ++n) WriteBytes(blank.data(), blank.size(), kEmptyLabel);
@@ -127,21 +129,35 @@ std::uint16_t MessagesRaFile::WriteEmptyMessagesRA(const ControlSettings& settin
     // Every JAM start board gets its blank record before any area is placed.
     const std::uint32_t records = highest > kHudsonBoards ? highest + 1u : kHudsonBoards;
     const MessageAreaRecord blank = BlankMessageArea();
-    for (std::uint32_t n = 0; n < records; ++n) WriteBytes(blank.data(), blank.size(), kEmptyLabel);
+    for (int n = 0; n < kHudsonBoards; ++n) WriteBytes(blank.data(), blank.size(), kEmptyLabel);
+    jam_part_.resize((records - kHudsonBoards) * blank.size());
+    for (std::size_t at = 0; at < jam_part_.size(); at += blank.size())
+      std::copy(blank.begin(), blank.end(), jam_part_.begin() + static_cast<long>(at));
+    if (!jam_part_.empty()) WriteBytes(jam_part_.data(), jam_part_.size(), kEmptyLabel);
   }
   return kHudsonBoards;
 }
 
 void MessagesRaFile::WriteRecord(std::uint32_t position, const MessageAreaRecord& record,
                                  std::string_view label) {
-  CheckWrite(frame_, file_->Seek(static_cast<std::uint64_t>(position) * record_size()), label,
-             name_);
+  MessageAreaRecordV1 converted;
+  const std::uint8_t* data = record.data();
   if (version1_) {
-    const MessageAreaRecordV1 converted = ConvertToV1(record);
-    WriteBytes(converted.data(), converted.size(), label);
-  } else {
-    WriteBytes(record.data(), record.size(), label);
+    converted = ConvertToV1(record);
+    data = converted.data();
   }
+  const std::size_t size = record_size();
+  if (position < kHudsonBoards) {
+    CheckWrite(frame_, file_->Seek(static_cast<std::uint64_t>(position) * size), label, name_);
+    WriteBytes(data, size, label);
+    return;
+  }
+  // Records placed past the end leave zeros before them, as a write past the
+  // end of a file does.
+  const std::size_t at = (position - kHudsonBoards) * size;
+  if (jam_part_.size() < at + size) jam_part_.resize(at + size, 0);
+  std::copy_n(data, size, jam_part_.begin() + static_cast<long>(at));
+  jam_part_changed_ = true;
 }
 
 void MessagesRaFile::WriteBytes(const std::uint8_t* data, std::size_t size, std::string_view label) {
@@ -152,6 +168,10 @@ void MessagesRaFile::WriteBytes(const std::uint8_t* data, std::size_t size, std:
 }
 
 void MessagesRaFile::Commit(std::string_view label) {
+  if (jam_part_changed_) {
+    CheckWrite(frame_, file_->Seek(std::uint64_t{kHudsonBoards} * record_size()), label, name_);
+    WriteBytes(jam_part_.data(), jam_part_.size(), label);
+  }
   CheckWrite(frame_, file_->Sync(), label, name_);
   const int closed = file_->Close();
   file_.reset();

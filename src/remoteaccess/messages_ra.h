@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/record.h"
 #include "platform/file_system.h"
@@ -109,9 +110,11 @@ class MessagesRaFile {
   /// layout, every position up to the highest JAM start board of the groups
   /// A..Z. Returns the next free JAM record (200).
   std::uint16_t WriteEmptyMessagesRA(const ControlSettings& settings);
-  /// Writes `record` (converted in the 1.x layout) at `position` (from 0).
+  /// Writes `record` (converted in the 1.x layout) at `position` (from 0):
+  /// a board's record at once, one past the boards into the JAM part that
+  /// Commit writes.
   void WriteRecord(std::uint32_t position, const MessageAreaRecord& record, std::string_view label);
-  /// Puts the finished file in place of the old one.
+  /// Writes the JAM part and puts the finished file in place of the old one.
   void Commit(std::string_view label);
 
  private:
@@ -124,6 +127,8 @@ class MessagesRaFile {
   bool version1_;
   std::unique_ptr<File> file_;
   std::string temporary_;
+  std::vector<std::uint8_t> jam_part_;  ///< the records from position 200 on
+  bool jam_part_changed_ = false;
 };
 
 }  // namespace vx

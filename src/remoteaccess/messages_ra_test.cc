@@ -233,6 +233,29 @@ TEST(MessagesRaFileTest, WritesRecordsAtTheirPositions) {
   }
 }
 
+TEST(MessagesRaFileTest, RecordsPastTheEndLeaveZerosBeforeThem) {
+  MessagesFixture f;
+  ControlSettings settings;
+  settings.groups[3].jam_start_board = 250;
+  MessageAreaRecord record = BlankMessageArea();
+  record[4] = 1;
+  record[5] = 'J';
+  {
+    MessagesRaFile file(f.frame, "\\MSGS\\", false);
+    file.WriteEmptyMessagesRA(settings);
+    file.WriteRecord(7, record, "Test");
+    file.WriteRecord(205, record, "Test");
+    file.WriteRecord(260, record, "Test");
+    file.WriteRecord(255, record, "Test");
+    file.Commit("Test");
+  }
+  Bytes expected = Repeat(Blank224(), 251);  // up to the start board
+  expected.resize(261 * 224, 0);
+  for (long position : {7, 205, 255, 260})
+    std::copy(record.begin(), record.end(), expected.begin() + position * 224);
+  EXPECT_EQ(f.fake.files.FileBytes("/msgs/MESSAGES.RA"), expected);
+}
+
 TEST(MessagesRaFileTest, UncommittedFileLeavesTheOldOneAlone) {
   MessagesFixture f;
   {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/text.h"
+#include "config/area_file_image.h"
 #include "remoteaccess/expected_area.h"
 #include "testing/area_file_writer.h"
 #include "testing/config_ra_writer.h"
@@ -62,12 +63,16 @@ class FaultyFiles : public FileSystem {
   /// after writing `write_put` bytes.
   int fail_write = 0, write_code = 0;
   std::size_t write_put = 0;
+  /// Added to the size AREAFILE.VX tells; its seeks are counted.
+  std::uint64_t area_file_size_added = 0;
+  int area_file_seeks = 0;
 
   int Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* file) override {
     std::unique_ptr<File> inner;
     if (int code = inner_.Open(path, mode, &inner); code != 0) return code;
     const std::string name = UpperStr(path.substr(path.find_last_of("\\/") + 1));
-    *file = std::make_unique<FaultyFile>(std::move(inner), *this, name == read_fault_name);
+    *file = std::make_unique<FaultyFile>(std::move(inner), *this, name == read_fault_name,
+                                         name == "AREAFILE.VX");
     return 0;
   }
   int Remove(const std::string& path) override { return inner_.Remove(path); }
@@ -78,7 +83,7 @@ class FaultyFiles : public FileSystem {
     if (create_temporary_fault) return create_temporary_fault;
     std::unique_ptr<File> inner;
     if (int code = inner_.CreateTemporary(dir, &inner, path); code != 0) return code;
-    *file = std::make_unique<FaultyFile>(std::move(inner), *this, false);
+    *file = std::make_unique<FaultyFile>(std::move(inner), *this, false, false);
     return 0;
   }
   int ListFiles(const std::string& d, const std::string& s, std::vector<std::string>* n) override {
@@ -91,8 +96,11 @@ class FaultyFiles : public FileSystem {
  private:
   class FaultyFile : public File {
    public:
-    FaultyFile(std::unique_ptr<File> inner, FaultyFiles& owner, bool faulty_reads)
-        : inner_(std::move(inner)), owner_(owner), faulty_reads_(faulty_reads) {}
+    FaultyFile(std::unique_ptr<File> inner, FaultyFiles& owner, bool faulty_reads, bool area_file)
+        : inner_(std::move(inner)),
+          owner_(owner),
+          faulty_reads_(faulty_reads),
+          area_file_(area_file) {}
     int Read(void* b, std::size_t n, std::size_t* got) override {
       if (faulty_reads_ && owner_.read_fault) {
         *got = 0;
@@ -107,9 +115,16 @@ class FaultyFiles : public FileSystem {
       }
       return inner_->Write(d, n, put);
     }
-    int Seek(std::uint64_t p) override { return inner_->Seek(p); }
+    int Seek(std::uint64_t p) override {
+      if (area_file_) ++owner_.area_file_seeks;
+      return inner_->Seek(p);
+    }
     int Tell(std::uint64_t* p) override { return inner_->Tell(p); }
-    int Size(std::uint64_t* s) override { return inner_->Size(s); }
+    int Size(std::uint64_t* s) override {
+      const int code = inner_->Size(s);
+      if (area_file_) *s += owner_.area_file_size_added;
+      return code;
+    }
     int Sync() override { return inner_->Sync(); }
     int Close() override { return inner_->Close(); }
 
@@ -117,6 +132,7 @@ class FaultyFiles : public FileSystem {
     std::unique_ptr<File> inner_;
     FaultyFiles& owner_;
     bool faulty_reads_;
+    bool area_file_;
   };
 
   FileSystem& inner_;
@@ -371,6 +387,46 @@ TEST_F(JamTest, Version1WritesOnlyHudsonAreasIn128ByteRecords) {
   ASSERT_EQ(Run(), 0);
   EXPECT_EQ(Messages(), ExpectedMessagesFile(true, 200, {{0, Expected("HUD2", 1, "")}}));
   EXPECT_EQ(StatusLines()[1], "Reading /RA/CONFIG.RA (v1.11)");
+}
+
+TEST_F(JamTest, AreaFileReadRecordByRecordGivesTheSameRun) {
+  descriptions = "J1 Jam one\r\nhud Hudson\r\nj1 Later one\r\n";
+  areas.areas[0].description = "Hudson by description";
+  areas.areas[3].description = "Jam two by description";
+  struct Outcome {
+    int code = 0;
+    Bytes messages;
+    Lines screen;
+    int seeks = 0;
+  };
+  auto run = [this](bool version1, bool too_large) {
+    Reset();
+    fake.environment.arguments = {"D", "E"};
+    config_ra.major = version1 ? 1 : 2;
+    config_ra.minor = version1 ? 11 : 2;
+    FaultyFiles files(fake.files);
+    if (too_large) files.area_file_size_added = AreaFileImage::kMaxBytes;
+    Outcome outcome;
+    outcome.code = RunWith(files);
+    outcome.messages = Messages();
+    outcome.screen = fake.ScreenLines();
+    outcome.seeks = files.area_file_seeks;
+    return outcome;
+  };
+  const std::size_t full = areas.Bytes().size();
+  for (std::optional<std::size_t> cut : {std::optional<std::size_t>(), std::optional(full / 2)}) {
+    for (bool version1 : {false, true}) {
+      SCOPED_TRACE(std::to_string(cut.value_or(0)) + (version1 ? " 1.x" : " 2.x"));
+      areas.cut_at = cut;
+      const Outcome taken_in = run(version1, false), by_record = run(version1, true);
+      EXPECT_EQ(taken_in.code, 0);
+      EXPECT_EQ(by_record.code, taken_in.code);
+      EXPECT_EQ(by_record.messages, taken_in.messages);
+      EXPECT_EQ(by_record.screen, taken_in.screen);
+      EXPECT_EQ(taken_in.seeks, 1);
+      EXPECT_GE(by_record.seeks, static_cast<int>(areas.areas.size()));
+    }
+  }
 }
 
 TEST_F(RaDriverTest, Version1CapsSecurityLevels) {

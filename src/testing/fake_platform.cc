@@ -21,8 +21,9 @@ std::string ChildPath(const std::string& dir, const std::string& name) {
 
 class MemoryFile : public File {
  public:
-  MemoryFile(std::shared_ptr<MemoryFileSystem::Node> node, bool writable)
-      : node_(std::move(node)), writable_(writable) {}
+  MemoryFile(std::shared_ptr<MemoryFileSystem::Node> node,
+             std::shared_ptr<MemoryFileSystem::Changes> changes, bool writable)
+      : node_(std::move(node)), changes_(std::move(changes)), writable_(writable) {}
 
   int Read(void* buffer, std::size_t size, std::size_t* got) override {
     *got = 0;
@@ -47,6 +48,7 @@ class MemoryFile : public File {
                 bytes.begin() + static_cast<std::ptrdiff_t>(position_));
     position_ += size;
     *put = size;
+    if (size > 0) changes_->Stamp(*node_);
     return 0;
   }
 
@@ -78,8 +80,15 @@ class MemoryFile : public File {
     return 0;
   }
 
+  int Version(FileVersion* version) override {
+    if (!open_) return dos_error::kFileNotOpen;
+    *version = {node_->change, node_->changed_ns, changes_->now_ns};
+    return 0;
+  }
+
  private:
   std::shared_ptr<MemoryFileSystem::Node> node_;
+  std::shared_ptr<MemoryFileSystem::Changes> changes_;
   bool writable_;
   bool open_ = true;
   std::uint64_t position_ = 0;
@@ -121,12 +130,19 @@ void MemoryFileSystem::AddFile(const std::string& host_path, std::vector<std::ui
   AddDirectory(ParentOf(host));
   auto node = std::make_shared<Node>();
   node->bytes = std::move(bytes);
+  changes_->Stamp(*node);
   if (!files_.count(host)) Touch(ParentOf(host));
   files_[host] = std::move(node);
 }
 
 void MemoryFileSystem::AddFile(const std::string& host_path, const std::string& text) {
   AddFile(host_path, std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
+void MemoryFileSystem::AdvanceFileClock(std::int64_t ns) { changes_->now_ns += ns; }
+
+void MemoryFileSystem::ChangeUnseen(const std::string& host_path, std::vector<std::uint8_t> bytes) {
+  if (auto node = FindFile(Host(host_path))) node->bytes = std::move(bytes);
 }
 
 void MemoryFileSystem::SetReadOnly(const std::string& host_path, bool read_only) {
@@ -233,15 +249,17 @@ int MemoryFileSystem::Open(const std::string& path, OpenMode mode, std::unique_p
       if (node) {
         if (node->read_only) return dos_error::kAccessDenied;
         node->bytes.clear();
+        changes_->Stamp(*node);
         break;
       }
       if (int code = CheckWritableDirectory(parent)) return code;
       node = std::make_shared<Node>();
+      changes_->Stamp(*node);
       files_[host] = node;
       Touch(parent);
       break;
   }
-  *file = std::make_unique<MemoryFile>(node, mode != OpenMode::kRead);
+  *file = std::make_unique<MemoryFile>(node, changes_, mode != OpenMode::kRead);
   return 0;
 }
 
@@ -278,6 +296,7 @@ int MemoryFileSystem::Replace(const std::string& from, const std::string& to) {
   }
   files_.erase(host_from);
   files_[host_to] = node;
+  changes_->Stamp(*node);
   Touch(parent_from);
   if (parent_to != parent_from) Touch(parent_to);
   return 0;
@@ -293,9 +312,10 @@ int MemoryFileSystem::CreateTemporary(const std::string& directory, std::unique_
     name = ".vx-" + std::to_string(++temp_counter_) + ".tmp";
   } while (files_.count(ChildPath(host, name)) || dirs_.count(ChildPath(host, name)));
   auto node = std::make_shared<Node>();
+  changes_->Stamp(*node);
   files_[ChildPath(host, name)] = node;
   Touch(host);
-  *file = std::make_unique<MemoryFile>(node, true);
+  *file = std::make_unique<MemoryFile>(node, changes_, true);
   if (directory.empty() || directory.back() == '\\' || directory.back() == '/') {
     *path = directory + name;
   } else {

@@ -41,6 +41,13 @@ class MemoryFileSystem : public FileSystem {
   /// Names of the files and directories directly in `host_dir`, in byte order.
   std::vector<std::string> EntriesIn(const std::string& host_dir) const;
 
+  /// Moves on the clock that changed files take their times from (it starts
+  /// at 0 and moves only so); Version reports it as the time of asking.
+  void AdvanceFileClock(std::int64_t ns);
+  /// Gives a file new bytes without changing its version, as a quick second
+  /// change looks on a host whose file times move in coarse steps.
+  void ChangeUnseen(const std::string& host_path, std::vector<std::uint8_t> bytes);
+
   int Open(const std::string& path, OpenMode mode,
            std::unique_ptr<File>* file) override;
   int Remove(const std::string& path) override;
@@ -57,6 +64,17 @@ class MemoryFileSystem : public FileSystem {
     std::vector<std::uint8_t> bytes;
     bool read_only = false;
     bool hidden = false;
+    std::uint64_t change = 0;     ///< the number of its last change: its version's identity
+    std::int64_t changed_ns = 0;  ///< the file clock at its last change
+  };
+  /// The file clock and the number of changes so far, shared with the open files.
+  struct Changes {
+    std::int64_t now_ns = 0;
+    std::uint64_t count = 0;
+    void Stamp(Node& node) {
+      node.change = ++count;
+      node.changed_ns = now_ns;
+    }
   };
 
  private:
@@ -75,6 +93,7 @@ class MemoryFileSystem : public FileSystem {
   std::set<std::string> dirs_;
   std::set<std::string> read_only_dirs_;
   std::map<std::string, std::uint64_t> stamps_;
+  std::shared_ptr<Changes> changes_ = std::make_shared<Changes>();
   std::uint64_t temp_counter_ = 0;
 };
 

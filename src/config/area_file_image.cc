@@ -1,0 +1,92 @@
+#include "config/area_file_image.h"
+
+#include <algorithm>
+
+#include "common/program_stop.h"
+
+namespace vx {
+namespace {
+
+// Reads until `size` bytes came or the file ends.
+int ReadAll(File& file, std::uint8_t* buffer, std::size_t size, std::size_t* total) {
+  *total = 0;
+  while (*total < size) {
+    std::size_t got = 0;
+    if (int code = file.Read(buffer + *total, size - *total, &got); code != 0) return code;
+    if (got == 0) break;
+    *total += got;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void CopyRecordBytes(const RecordReader& record, std::size_t offset, std::span<std::uint8_t> out) {
+  const std::span<const std::uint8_t> bytes = record.bytes();
+  std::size_t part = 0;
+  if (offset < bytes.size()) {
+    part = std::min(out.size(), bytes.size() - offset);
+    std::copy_n(bytes.data() + offset, part, out.data());
+  }
+  std::fill(out.begin() + static_cast<long>(part), out.end(), 0);
+}
+
+void CheckAreaFileIo(const AreaFileError& error, std::uint16_t seek_location) {
+  const auto read_location = static_cast<std::uint16_t>(seek_location + 1);
+  CheckIo(error.code, error.in_seek ? seek_location : read_location);
+}
+
+AreaFileError AreaFileImage::Load(File& file, std::optional<std::uint64_t> size) {
+  Release();
+  if (!size) {
+    // A file that cannot tell its size is read record by record, as it
+    // always could be.
+    std::uint64_t told = 0;
+    if (file.Size(&told) != 0) return {};
+    size = told;
+  }
+  if (*size > kMaxBytes) return {};
+  loaded_ = true;
+  if (*size == 0) return {};
+  if (int code = file.Seek(0); code != 0) {
+    Release();
+    return {code, true};
+  }
+  bytes_ = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(*size));
+  if (int code = ReadAll(file, bytes_.get(), static_cast<std::size_t>(*size), &size_); code != 0) {
+    Release();
+    return {code, false};
+  }
+  return {};
+}
+
+void AreaFileImage::Release() {
+  bytes_.reset();
+  size_ = 0;
+  loaded_ = false;
+}
+
+AreaFileError AreaFileImage::Record(File& file, std::uint64_t offset,
+                                    std::span<std::uint8_t> scratch, RecordReader* record) const {
+  const std::size_t length = scratch.size();
+  if (loaded_) {
+    if (offset <= size_ && length <= size_ - offset) {
+      *record = RecordReader(bytes_.get() + offset, length);
+      return {};
+    }
+    const std::size_t from = static_cast<std::size_t>(std::min<std::uint64_t>(offset, size_));
+    const std::size_t part = std::min(length, size_ - from);
+    std::copy_n(bytes_.get() + from, part, scratch.begin());
+    std::fill(scratch.begin() + static_cast<long>(part), scratch.end(), 0);
+    *record = RecordReader(scratch.data(), length);
+    return {};
+  }
+  std::fill(scratch.begin(), scratch.end(), 0);
+  *record = RecordReader(scratch.data(), length);
+  if (int code = file.Seek(offset); code != 0) return {code, true};
+  std::size_t total = 0;
+  if (int code = ReadAll(file, scratch.data(), length, &total); code != 0) return {code, false};
+  return {};
+}
+
+}  // namespace vx

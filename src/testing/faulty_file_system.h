@@ -1,0 +1,135 @@
+#ifndef VX_TESTING_FAULTY_FILE_SYSTEM_H_
+#define VX_TESTING_FAULTY_FILE_SYSTEM_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace vx::testing {
+
+/// The operations that reach files, as FaultyFileSystem counts them.
+enum class FileOp {
+  kOpen,
+  kRemove,
+  kReplace,
+  kCreateTemporary,
+  kListFiles,
+  kRead,
+  kWrite,
+  kSeek,
+  kTell,
+  kSize,
+  kSync,
+  kClose,
+  kVersion,
+};
+
+std::string_view FileOpName(FileOp op);
+
+/// How an injected fault behaves.
+struct Fault {
+  int code = dos_error::kDiskWrite;
+  /// Read and Write pass half of the bytes through before failing; with
+  /// code 0 that is a short transfer reported as success (a full disk as
+  /// DOS reports it).
+  bool partial = false;
+};
+
+/// One counted operation.
+struct FileOpRecord {
+  std::uint64_t number = 0;  ///< 1-based over all kinds
+  FileOp op = FileOp::kOpen;
+  std::string path;  ///< for file operations the path the file was opened under
+  std::string to;    ///< Replace only
+  std::size_t size = 0;  ///< bytes asked for by Read and Write
+  /// Open and CreateTemporary: for writing; file operations: the file has
+  /// been written through this handle (this operation included).
+  bool writing = false;
+  int result = 0;
+  bool injected = false;
+};
+
+/// Wraps another file system, counts every operation that reaches a file
+/// (on the file system and on the files it hands out) and makes chosen ones
+/// fail. A failed operation leaves the files as they were, except a partial
+/// transfer and Close, which closes the inner file anyway.
+class FaultyFileSystem : public FileSystem {
+ public:
+  explicit FaultyFileSystem(FileSystem& inner);
+  ~FaultyFileSystem() override;
+
+  /// Operation `number` (1-based, as in the log) fails.
+  void FailOperation(std::uint64_t number, Fault fault);
+  /// Every operation of kind `op` whose path's last component matches
+  /// `name_pattern` (case-insensitive, '*' and '?' wildcards) fails; for
+  /// Replace either path may match.
+  void FailMatching(FileOp op, std::string name_pattern, Fault fault);
+  /// Removes every planned fault; the count and the log stay.
+  void ClearFaults();
+  /// Starts counting from 0 again with an empty log.
+  void ResetLog();
+
+  std::uint64_t operation_count() const { return count_; }
+  const std::vector<FileOpRecord>& log() const { return log_; }
+  /// The records of the faults that were injected.
+  std::vector<FileOpRecord> Injected() const;
+  /// Files handed out and not yet closed (through Close or destruction).
+  int open_files() const { return *open_files_; }
+
+  int Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* file) override;
+  int Remove(const std::string& path) override;
+  int Replace(const std::string& from, const std::string& to) override;
+  int CreateTemporary(const std::string& directory, std::unique_ptr<File>* file,
+                      std::string* path) override;
+  int ListFiles(const std::string& directory, const std::string& suffix,
+                std::vector<std::string>* names) override;
+  // Not counted: they look at names only and cannot fail in a way that matters.
+  std::uint64_t DirectoryStamp(const std::string& directory) override;
+  bool IsDirectory(const std::string& path) override;
+  std::string FullPath(const std::string& path) override;
+
+
+ private:
+  friend class FaultyFile;
+
+  /// Counts the operation and says whether it must fail (and how).
+  std::optional<Fault> Begin(FileOp op, const std::string& path, const std::string& to = {},
+                             std::size_t size = 0, bool writing = false);
+  /// Stores the result of the operation Begin counted last.
+  int Finish(int result);
+  struct NamedFault {
+    FileOp op;
+    std::string pattern;
+    Fault fault;
+  };
+
+  std::unique_ptr<File> Wrap(std::unique_ptr<File> inner, const std::string& path);
+
+  FileSystem& inner_;
+  std::uint64_t count_ = 0;
+  std::vector<FileOpRecord> log_;
+  std::vector<std::pair<std::uint64_t, Fault>> numbered_;
+  std::vector<NamedFault> named_;
+  // Shared with the files handed out, which may outlive this object.
+  std::shared_ptr<int> open_files_ = std::make_shared<int>(0);
+  std::shared_ptr<FaultyFileSystem*> self_;
+};
+
+/// Case-insensitive DOS-style match of a name against '*' and '?' patterns.
+bool MatchesNamePattern(std::string_view name, std::string_view pattern);
+
+/// The last component of a DOS or host path text.
+std::string LastComponent(const std::string& path);
+
+/// "operation 12: Write C:\FD\.vx-1.tmp (101)" for test messages.
+std::string Describe(const FileOpRecord& record);
+
+}  // namespace vx::testing
+
+#endif  // VX_TESTING_FAULTY_FILE_SYSTEM_H_

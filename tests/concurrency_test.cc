@@ -1,0 +1,133 @@
+// Four notify runs at once into one netmail directory: every message of
+// every run must be there, whole, under a number of its own.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "common/record.h"
+#include "e2e.h"
+#include "fuzz/installation.h"
+#include "notify/stored_msg.h"
+
+namespace vx::e2e {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr int kRuns = 4;
+constexpr int kNodes = 120;
+
+/// The MSGID line of a message text, without its kludge mark and line end.
+std::string MsgIdOf(const std::string& text) {
+  const std::string mark = "\x01MSGID: ";
+  std::size_t at = text.find(mark);
+  if (at == std::string::npos) return "";
+  std::size_t end = text.find('\r', at);
+  return text.substr(at + mark.size(), end == std::string::npos ? std::string::npos : end - at - mark.size());
+}
+
+TEST(ConcurrencyTest, FourWildcardRunsIntoOneNetmailDirectoryLoseNoMessage) {
+  ScratchDir dir;
+  const std::string root = dir / "c";
+  fuzz::InstallationSpec spec;
+  spec.areas = 40;
+  spec.nodes = kNodes;
+  const auto files = fuzz::InstallationFiles(spec);
+  // Each run has its own configuration, told apart by its sysop's name, and
+  // all share C:\NETMAIL.
+  for (int run = 0; run < kRuns; ++run) {
+    const std::string vx = root + "/VX" + std::to_string(run);
+    for (const auto& [path, bytes] : files) {
+      if (path.rfind("VX/", 0) == 0) WriteFile(vx + "/" + path.substr(3), bytes);
+    }
+    testing::SetupVx setup = fuzz::InstallationSetup();
+    setup.sysop_name = "Run " + std::to_string(run);
+    WriteFile(vx + "/SETUP.VX", setup.Bytes());
+  }
+  MakeDirs(root + "/NETMAIL");
+  MakeDirs(root + "/SEM");
+  WriteFile(root + "/NETMAIL/7.MSG", std::string("a message that was there before"));
+
+  std::vector<pid_t> pids;
+  for (int run = 0; run < kRuns; ++run) {
+    std::vector<std::string> env_strings = {"DOSDRIVE_C=" + root,
+                                            "VX=C:\\VX" + std::to_string(run), "TERM=dumb", "TZ=UTC"};
+    std::vector<std::string> argv_strings = {VX_NOT_EXE, "*"};
+    std::vector<char*> envp, argv;
+    for (auto& s : env_strings) envp.push_back(s.data());
+    for (auto& s : argv_strings) argv.push_back(s.data());
+    envp.push_back(nullptr);
+    argv.push_back(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+      int null_fd = open("/dev/null", O_RDWR);
+      dup2(null_fd, 0);
+      dup2(null_fd, 1);
+      dup2(null_fd, 2);
+      if (chdir(dir.path().c_str()) != 0) _exit(126);
+      execve(argv[0], argv.data(), envp.data());
+      _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    pids.push_back(pid);
+  }
+  for (pid_t pid : pids) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  }
+
+  std::set<std::string> node_names;
+  for (const auto& node : fuzz::InstallationNodes(spec).nodes) node_names.insert(node.sysop_name);
+  std::map<std::string, std::map<std::string, int>> per_run;  // run -> node -> messages
+  std::map<std::string, std::set<std::string>> msgids;         // run -> MSGIDs
+  int messages = 0;
+  std::map<int, std::string> run_by_number;
+  for (const std::string& name : ListDir(root + "/NETMAIL")) {
+    const Bytes bytes = ReadFile(root + "/NETMAIL/" + name);
+    if (name == "7.MSG") {
+      EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "a message that was there before");
+      continue;
+    }
+    ++messages;
+    ASSERT_GT(bytes.size(), stored_msg::kSize + 2) << name;
+    RecordReader header(bytes.data(), stored_msg::kSize);
+    const std::string from = header.Text(stored_msg::kFromName);
+    const std::string to = header.Text(stored_msg::kToName);
+    const std::string text(bytes.begin() + stored_msg::kSize, bytes.end());
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n") << name << " is cut short";
+    EXPECT_EQ(text.find('\0'), std::string::npos) << name << " holds a NUL byte in its text";
+    EXPECT_TRUE(node_names.count(to)) << name << " is to " << to;
+    ++per_run[from][to];
+    run_by_number[std::stoi(name)] = from;
+    const std::string msgid = MsgIdOf(text);
+    EXPECT_FALSE(msgid.empty()) << name;
+    EXPECT_TRUE(msgids[from].insert(msgid).second) << name << ": MSGID " << msgid << " twice in " << from;
+  }
+  EXPECT_EQ(messages, kRuns * kNodes);
+  // How often the numbers pass from one run to another: above kRuns - 1 the
+  // runs really wrote at the same time.
+  int switches = 0;
+  std::string last;
+  for (const auto& [number, from] : run_by_number) {
+    switches += !last.empty() && from != last;
+    last = from;
+  }
+  std::printf("%d messages, the writing run changes %d times along the numbers\n", messages, switches);
+  ASSERT_EQ(per_run.size(), static_cast<std::size_t>(kRuns));
+  for (const auto& [from, nodes] : per_run) {
+    EXPECT_EQ(nodes.size(), node_names.size()) << from;
+    for (const auto& [to, count] : nodes) EXPECT_EQ(count, 1) << from << " to " << to;
+  }
+}
+
+}  // namespace
+}  // namespace vx::e2e

@@ -1,0 +1,224 @@
+// Each converter killed (SIGKILL) at many moments of a run: every file it
+// replaces must afterwards be wholly old or wholly new, and the mailers'
+// system files must carry checksums that match their bytes.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "e2e.h"
+#include "fuzz/installation.h"
+
+namespace vx::e2e {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr int kKillPoints = 36;
+
+struct ConverterCase {
+  const char* name;
+  const char* exe;
+  std::vector<std::string> arguments;
+  std::vector<std::string> replaced;  ///< below the drive root
+  std::vector<std::string> sealed;    ///< of those, the mailers' system files
+};
+
+// Names the case in test listings instead of its bytes.
+void PrintTo(const ConverterCase& c, std::ostream* out) { *out << c.name; }
+
+std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < size; ++i) {
+    crc ^= data[i];
+    for (int k = 0; k < 8; ++k) crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+  }
+  return crc;
+}
+
+std::uint32_t Le32(const Bytes& b, std::size_t at) {
+  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
+}
+
+bool SealMatches(const Bytes& b) {
+  return b.size() >= 14699 && Le32(b, 7) == Crc32(b.data() + 11, 14695 - 11) &&
+         Le32(b, 14695) == Crc32(b.data(), 14695);
+}
+
+/// An installation on disk, large enough for a run to take a while.
+class Installation {
+ public:
+  explicit Installation(const ConverterCase& program) : program_(program) {
+    fuzz::InstallationSpec spec;
+    spec.areas = 6000;
+    spec.nodes = 200;
+    spec.links_per_area = 40;
+    spec.link_slots = 60;
+    files_ = fuzz::InstallationFiles(spec);
+    for (const auto& [path, bytes] : files_) WriteFile(root() + "/" + path, bytes);
+    for (const std::string& dir : fuzz::InstallationDirectories()) MakeDirs(root() + "/" + dir);
+    CopyExecutable(program.exe, root() + "/BIN/" + program.name);
+  }
+
+  std::string root() const { return dir_ / "c"; }
+  const Bytes& Original(const std::string& path) const { return files_.at(path); }
+
+  /// Puts the replaced files back as they were before any run.
+  void Restore() {
+    for (const std::string& path : program_.replaced) WriteFile(root() + "/" + path, files_.at(path));
+  }
+
+  /// Starts the program; returns its process id.
+  pid_t Start() {
+    std::vector<std::string> env_strings = {"DOSDRIVE_C=" + root(), "VX=C:\\VX", "RA=C:\\RA",
+                                            "FD=C:\\FD", "IM=C:\\IM", "TERM=dumb", "TZ=UTC"};
+    std::vector<std::string> argv_strings = {root() + "/BIN/" + program_.name};
+    argv_strings.insert(argv_strings.end(), program_.arguments.begin(), program_.arguments.end());
+    std::vector<char*> envp, argv;
+    for (auto& s : env_strings) envp.push_back(s.data());
+    for (auto& s : argv_strings) argv.push_back(s.data());
+    envp.push_back(nullptr);
+    argv.push_back(nullptr);
+    const std::string cwd = root() + "/WORK";
+    pid_t pid = fork();
+    if (pid == 0) {
+      int null_fd = open("/dev/null", O_RDWR);
+      dup2(null_fd, 0);
+      dup2(null_fd, 1);
+      dup2(null_fd, 2);
+      if (chdir(cwd.c_str()) != 0) _exit(126);
+      execve(argv[0], argv.data(), envp.data());
+      _exit(127);
+    }
+    return pid;
+  }
+
+  /// Waits for the program; its exit code, or 128 + the signal.
+  static int Wait(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+  /// Temporary files the runs left (a killed run cannot remove its own).
+  int Leftovers() {
+    int count = 0;
+    for (const char* dir : {"RA", "FD", "IM"}) {
+      for (const std::string& name : ListDir(root() + "/" + dir)) count += name.rfind(".vx-", 0) == 0;
+    }
+    return count;
+  }
+
+ private:
+  const ConverterCase& program_;
+  ScratchDir dir_;
+  std::map<std::string, Bytes> files_;
+};
+
+void SleepMicroseconds(long us) {
+  timespec t{us / 1000000, (us % 1000000) * 1000};
+  while (nanosleep(&t, &t) != 0) {
+  }
+}
+
+class KillTest : public ::testing::TestWithParam<ConverterCase> {};
+
+TEST_P(KillTest, EveryReplacedFileIsWhollyOldOrWhollyNew) {
+  const ConverterCase& program = GetParam();
+  Installation installation(program);
+
+  // Complete runs: the new files, and how long a run takes.
+  std::vector<long> durations;
+  std::map<std::string, Bytes> fresh;
+  for (int i = 0; i < 3; ++i) {
+    installation.Restore();
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(Installation::Wait(installation.Start()), 0) << program.name;
+    durations.push_back(static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                              std::chrono::steady_clock::now() - start)
+                                              .count()));
+    for (const std::string& path : program.replaced) {
+      const Bytes now = ReadFile(installation.root() + "/" + path);
+      if (i > 0) {
+        ASSERT_EQ(now, fresh[path]) << path << " differs between two whole runs";
+      }
+      fresh[path] = now;
+      ASSERT_NE(now, installation.Original(path)) << path << " is not rewritten";
+    }
+  }
+  for (const std::string& path : program.sealed) ASSERT_TRUE(SealMatches(fresh[path])) << path;
+  std::sort(durations.begin(), durations.end());
+  const long run_us = durations[1];
+
+  int killed = 0, finished = 0;
+  std::map<std::string, int> old_after_kill, new_after_kill;
+  for (int k = 0; k < kKillPoints; ++k) {
+    installation.Restore();
+    // Two thirds spread over the whole run, the rest packed around its end,
+    // where the files are put in place.
+    const int spread = kKillPoints * 2 / 3;
+    const long delay = k < spread ? run_us * (k + 1) / spread
+                                  : run_us * 85 / 100 + run_us * 30 / 100 * (k - spread) /
+                                                            (kKillPoints - spread);
+    const pid_t pid = installation.Start();
+    SleepMicroseconds(delay);
+    kill(pid, SIGKILL);
+    const int code = Installation::Wait(pid);
+    (code == 128 + SIGKILL ? killed : finished)++;
+    if (code != 128 + SIGKILL) {
+      EXPECT_EQ(code, 0) << program.name << " at " << delay << " us";
+    }
+    for (const std::string& path : program.replaced) {
+      const std::string file = installation.root() + "/" + path;
+      if (!Exists(file)) {
+        ADD_FAILURE() << program.name << ": " << path << " gone after a kill at " << delay << " us";
+        continue;
+      }
+      const Bytes now = ReadFile(file);
+      const bool old = now == installation.Original(path);
+      const bool whole_new = now == fresh[path];
+      EXPECT_TRUE(old || whole_new) << program.name << ": " << path << " torn by a kill at "
+                                    << delay << " us of " << run_us << " (" << now.size()
+                                    << " bytes)";
+      if (code == 128 + SIGKILL && old) ++old_after_kill[path];
+      if (code == 128 + SIGKILL && !old && whole_new) ++new_after_kill[path];
+      for (const std::string& sealed : program.sealed) {
+        if (sealed == path) {
+          EXPECT_TRUE(SealMatches(now)) << path << " checksums do not match";
+        }
+      }
+    }
+  }
+  std::string summary;
+  for (const std::string& path : program.replaced) {
+    summary += " " + path + " old:" + std::to_string(old_after_kill[path]) +
+               " new:" + std::to_string(new_after_kill[path]);
+  }
+  std::printf("%s: run %ld us, %d kill points (%d killed, %d had finished), %d temporaries left;%s\n",
+              program.name, run_us, kKillPoints, killed, finished, installation.Leftovers(),
+              summary.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Converters, KillTest,
+    ::testing::Values(ConverterCase{"VX2RA", VX2RA_EXE, {"D", "E"}, {"RA/MESSAGES.RA"}, {}},
+                      ConverterCase{"VX2FD", VX2FD_EXE, {"D", "E", "G"},
+                                    {"FD/FOLDER.FD", "FD/SETUP.FD"}, {"FD/SETUP.FD"}},
+                      ConverterCase{"VX2IM", VX2IM_EXE, {"D", "E", "G"},
+                                    {"IM/IMFOLDER.CFG", "IM/FD.SYS"}, {"IM/FD.SYS"}}),
+    [](const ::testing::TestParamInfo<ConverterCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vx::e2e
