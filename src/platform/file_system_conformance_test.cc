@@ -268,10 +268,15 @@ TEST_P(FileSystemTest, DirectoriesAndFullPaths) {
   EXPECT_EQ(files().FullPath("t:\\vx\\..\\Ra\\CONFIG.RA"), "T:\\Ra\\CONFIG.RA");
 }
 
+// The factories print as bytes; the suite names say which world runs.
+std::string WorldName(const ::testing::TestParamInfo<WorldFactory>&) { return "Files"; }
+
 INSTANTIATE_TEST_SUITE_P(Host, FileSystemTest,
-                         ::testing::Values<WorldFactory>([] { return std::make_unique<HostWorld>(); }));
+                         ::testing::Values<WorldFactory>([] { return std::make_unique<HostWorld>(); }),
+                         WorldName);
 INSTANTIATE_TEST_SUITE_P(Memory, FileSystemTest,
-                         ::testing::Values<WorldFactory>([] { return std::make_unique<MemoryWorld>(); }));
+                         ::testing::Values<WorldFactory>([] { return std::make_unique<MemoryWorld>(); }),
+                         WorldName);
 
 }  // namespace
 }  // namespace vx
