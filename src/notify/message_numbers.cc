@@ -34,10 +34,12 @@ int MessageNumbers::Create(std::unique_ptr<File>* file, std::string* path) {
   const std::uint64_t stamp = files_.DirectoryStamp(directory_);
   if (!known_ || stamp == 0 || stamp != stamp_) highest_ = HighestMsgNumber(files_, directory_);
   known_ = false;
-  std::uint32_t number = highest_ + 1;
-  for (; number <= kLastNumber; ++number) {
+  auto take = [&](std::uint32_t number) {
     *path = FileName(number);
-    int code = files_.Open(*path, OpenMode::kCreateNew, file);
+    return files_.Open(*path, OpenMode::kCreateNew, file);
+  };
+  for (std::uint32_t number = highest_ + 1; number <= kLastNumber; ++number) {
+    int code = take(number);
     if (code == dos_error::kFileExists) continue;
     if (code != 0) return code;
     highest_ = number;
@@ -45,7 +47,21 @@ int MessageNumbers::Create(std::unique_ptr<File>* file, std::string* path) {
     known_ = true;
     return 0;
   }
-  *path = FileName(number);
+  // Numbers above the highest are used up (a message 65535.MSG is there):
+  // the lowest free number below it serves, so that a failure means every
+  // number up to 65535 is taken.
+  std::vector<bool> taken(kLastNumber + 1, false);
+  std::vector<std::string> names;
+  if (files_.ListFiles(directory_, ".MSG", &names) == 0)
+    for (const std::string& name : names) taken[MsgNumberOfName(name)] = true;
+  for (std::uint32_t number = 1; number <= kLastNumber; ++number) {
+    if (taken[number]) continue;
+    int code = take(number);
+    if (code == dos_error::kFileExists) continue;
+    if (code != 0) return code;
+    return 0;
+  }
+  *path = FileName(kLastNumber);
   return dos_error::kFileExists;
 }
 

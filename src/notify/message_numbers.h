@@ -18,7 +18,8 @@ std::uint16_t MsgNumberOfName(std::string_view name);
 std::uint16_t HighestMsgNumber(FileSystem& files, const std::string& directory);
 
 /// Creates the message files of one directory under numbers above the
-/// highest one in it, never over an existing file.
+/// highest one in it (once 65535 is taken, under the lowest free number),
+/// never over an existing file.
 ///
 /// The highest number is kept between messages and the directory searched
 /// again only when it changed since this object's own last creation, so
@@ -35,7 +36,7 @@ class MessageNumbers {
 
   /// Creates the next message file. A number taken meanwhile by another
   /// program is passed over for the next one. Returns 0 or the error of the
-  /// failed creation (kFileExists when no number up to 65535 is free), and
+  /// failed creation (kFileExists when no number up to 65535 is free, with 65535 in `path`), and
   /// in `path` the name created or tried last.
   int Create(std::unique_ptr<File>* file, std::string* path);
 

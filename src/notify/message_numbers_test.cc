@@ -86,20 +86,30 @@ TEST_F(MessageNumbersTest, NumberTakenMeanwhileGoesToTheNextFreeOne) {
   EXPECT_EQ(CreateOne(numbers), "C:\\NET\\13.MSG");
 }
 
+TEST_F(MessageNumbersTest, AfterTheLastNumberTheLowestFreeOneServes) {
+  MessageNumbers numbers(files, "C:\\NET\\");
+  Add("1.MSG");
+  Add("2.MSG");
+  Add("65535.MSG");
+  EXPECT_EQ(CreateOne(numbers), "C:\\NET\\3.MSG");
+  EXPECT_EQ(CreateOne(numbers), "C:\\NET\\4.MSG");
+  EXPECT_EQ(memory.FileText("/c/NET/65535.MSG"), "x");  // not overwritten
+  // Another program takes the next low number meanwhile.
+  files.before_create = [&](const std::string& path) {
+    if (path == "C:\\NET\\5.MSG") Add("5.MSG");
+  };
+  EXPECT_EQ(CreateOne(numbers), "C:\\NET\\6.MSG");
+  EXPECT_EQ(memory.FileText("/c/NET/5.MSG"), "x");
+}
+
 TEST_F(MessageNumbersTest, NoFreeNumberUpTo65535IsAFailedCreation) {
   MessageNumbers numbers(files, "C:\\NET\\");
-  Add("65535.MSG");
+  for (int n = 1; n <= 65535; ++n) Add(std::to_string(n) + ".MSG");
   std::unique_ptr<File> file;
   std::string path;
   EXPECT_EQ(numbers.Create(&file, &path), dos_error::kFileExists);
-  EXPECT_EQ(path, "C:\\NET\\65536.MSG");
+  EXPECT_EQ(path, "C:\\NET\\65535.MSG");
   EXPECT_EQ(file, nullptr);
-
-  memory.Remove("C:\\NET\\65535.MSG");
-  Add("65534.MSG");
-  files.before_create = [&](const std::string& p) { Add(p.substr(7)); };
-  EXPECT_EQ(numbers.Create(&file, &path), dos_error::kFileExists);
-  EXPECT_EQ(path, "C:\\NET\\65536.MSG");
   EXPECT_EQ(memory.FileText("/c/NET/65535.MSG"), "x");
 }
 

@@ -399,7 +399,7 @@ TEST_F(NotifyDriverTest, ConfigurationErrors) {
       {"no NODEFILE.VX", 2, "Unable to open NODEFILE.VX"},
       {"no AREAFILE.VX", 200, "Unable to read AREAFILE.VX"},
       {"no netmail directory", 200, "Unable to write notify: C:\\NOPE\\1.MSG"},
-      {"netmail numbers used up", 200, "Unable to write notify: C:\\NET\\65536.MSG"},
+      {"netmail numbers used up", 200, "Unable to write notify: C:\\NET\\65535.MSG"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -408,7 +408,8 @@ TEST_F(NotifyDriverTest, ConfigurationErrors) {
     nodes.nodes = {Node({2, 280, 100, 0})};
     install_setup = what != "no SETUP.VX";
     setup.netmail_dir = what == "no netmail directory" ? "C:\\NOPE\\" : "C:\\NET\\";
-    if (what == "netmail numbers used up") fake().files.AddFile("/c/NET/65535.MSG", "old");
+    if (what == "netmail numbers used up")
+      for (int n = 1; n <= 65535; ++n) fake().files.AddFile("/c/NET/" + std::to_string(n) + ".MSG", "old");
     Install();
     if (what == "no NODEFILE.VXX") fake().files.Remove("NODEFILE.VXX");
     if (what == "no NODEFILE.VX") fake().files.Remove("NODEFILE.VX");
@@ -419,7 +420,7 @@ TEST_F(NotifyDriverTest, ConfigurationErrors) {
     ASSERT_FALSE(lines.empty());
     // An error while a node is processed goes over its progress line.
     EXPECT_EQ(lines.back().substr(0, std::string(c.line).size()), c.line);
-    const std::size_t old = what == "netmail numbers used up" ? 1 : 0;
+    const std::size_t old = what == "netmail numbers used up" ? 65535 : 0;
     EXPECT_EQ(Messages().size(), old);
     EXPECT_FALSE(fake().files.HasFile("/c/SEM/FDRESCAN.NOW"));
     EXPECT_TRUE(fake().screen.CursorVisible());
@@ -428,14 +429,17 @@ TEST_F(NotifyDriverTest, ConfigurationErrors) {
 
 TEST_F(NotifyDriverTest, FailedUnlinkedCreationKeepsTheNotifyMessage) {
   nodes.nodes = {Node({2, 280, 100, 0})};
-  fake().files.AddFile("/c/NET/65534.MSG", "old");
+  // Every number but one is taken: the notify message gets it, the
+  // unlinked-areas message finds none.
+  for (int n = 1; n <= 65535; ++n)
+    if (n != 4711) fake().files.AddFile("/c/NET/" + std::to_string(n) + ".MSG", "old");
   ASSERT_EQ(Run({"2:280/100", "U"}), 200);
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"65534.MSG", "65535.MSG"}));
-  EXPECT_NE(Message("65535.MSG").find("Vexlo Notify list"), std::string::npos);
+  EXPECT_EQ(Messages().size(), 65535u);
+  EXPECT_NE(Message("4711.MSG").find("Vexlo Notify list"), std::string::npos);
   // Written over the node's progress line, the cursor left on that row.
   EXPECT_EQ(StatusLines(),
             (std::vector<std::string>{"Reading : Vexlo v1.10 configuration.",
-                                      "Unable to write unlinked report: C:\\NET\\65536.MSG"}));
+                                      "Unable to write unlinked report: C:\\NET\\65535.MSG"}));
   EXPECT_EQ(fake().screen.CursorRow(), 7);
 }
 
