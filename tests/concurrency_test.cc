@@ -37,10 +37,10 @@ std::string MsgIdOf(const std::string& text) {
 TEST(ConcurrencyTest, FourWildcardRunsIntoOneNetmailDirectoryLoseNoMessage) {
   ScratchDir dir;
   const std::string root = dir / "c";
-  fuzz::InstallationSpec spec;
-  spec.areas = 40;
-  spec.nodes = kNodes;
-  const auto files = fuzz::InstallationFiles(spec);
+  fuzz::InstallationSpec shape;
+  shape.areas = 40;
+  shape.nodes = kNodes;
+  const auto files = fuzz::InstallationFiles(shape);
   // Each run has its own configuration, told apart by its sysop's name, and
   // all share C:\NETMAIL.
   for (int run = 0; run < kRuns; ++run) {
@@ -86,7 +86,7 @@ TEST(ConcurrencyTest, FourWildcardRunsIntoOneNetmailDirectoryLoseNoMessage) {
   }
 
   std::set<std::string> node_names;
-  for (const auto& node : fuzz::InstallationNodes(spec).nodes) node_names.insert(node.sysop_name);
+  for (const auto& node : fuzz::InstallationNodes(shape).nodes) node_names.insert(node.sysop_name);
   std::map<std::string, std::map<std::string, int>> per_run;  // run -> node -> messages
   std::map<std::string, std::set<std::string>> msgids;         // run -> MSGIDs
   int messages = 0;

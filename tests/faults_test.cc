@@ -67,10 +67,10 @@ Tree Files(fuzz::World& world) {
 }
 
 void Install(fuzz::World& world) {
-  fuzz::InstallationSpec spec;
-  spec.areas = 8;
-  spec.nodes = 4;
-  for (const auto& [path, bytes] : fuzz::InstallationFiles(spec)) {
+  fuzz::InstallationSpec shape;
+  shape.areas = 8;
+  shape.nodes = 4;
+  for (const auto& [path, bytes] : fuzz::InstallationFiles(shape)) {
     world.fake.files.AddFile("/c/" + path, bytes);
   }
 }

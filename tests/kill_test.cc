@@ -61,12 +61,12 @@ bool SealMatches(const Bytes& b) {
 class Installation {
  public:
   explicit Installation(const ConverterCase& program) : program_(program) {
-    fuzz::InstallationSpec spec;
-    spec.areas = 6000;
-    spec.nodes = 200;
-    spec.links_per_area = 40;
-    spec.link_slots = 60;
-    files_ = fuzz::InstallationFiles(spec);
+    fuzz::InstallationSpec shape;
+    shape.areas = 6000;
+    shape.nodes = 200;
+    shape.links_per_area = 40;
+    shape.link_slots = 60;
+    files_ = fuzz::InstallationFiles(shape);
     for (const auto& [path, bytes] : files_) WriteFile(root() + "/" + path, bytes);
     for (const std::string& dir : fuzz::InstallationDirectories()) MakeDirs(root() + "/" + dir);
     CopyExecutable(program.exe, root() + "/BIN/" + program.name);

@@ -11,7 +11,7 @@ namespace {
 
 constexpr char kDot = '\xFA';
 
-struct TitleSpec {
+struct TitleFacts {
   const char* name;  // up to the blank before the first dot
   const char* assuming;
   bool hide_before_drawing;
@@ -19,12 +19,12 @@ struct TitleSpec {
   int first_status_row;
 };
 
-const TitleSpec& Spec(ProgramKind kind) {
-  static const TitleSpec kNotify{"Vexlo Node notify v1.02", nullptr, true, false, 7};
-  static const TitleSpec kRa{"Vexlo to Remote Access Converter v1.02", nullptr, false, true, 8};
-  static const TitleSpec kFd{"Vexlo to FrontDoor Converter v1.02",
+const TitleFacts& FactsOf(ProgramKind kind) {
+  static const TitleFacts kNotify{"Vexlo Node notify v1.02", nullptr, true, false, 7};
+  static const TitleFacts kRa{"Vexlo to Remote Access Converter v1.02", nullptr, false, true, 8};
+  static const TitleFacts kFd{"Vexlo to FrontDoor Converter v1.02",
                              "Assuming: FrontDoor v2.02/NC or higher", false, true, 8};
-  static const TitleSpec kIm{"Vexlo to InterMail Converter v1.02",
+  static const TitleFacts kIm{"Vexlo to InterMail Converter v1.02",
                              "Assuming: InterMail v2.26 - v2.30", false, false, 8};
   switch (kind) {
     case ProgramKind::kNotify: return kNotify;
@@ -74,7 +74,7 @@ std::string HexWord(std::uint16_t value) {
 }  // namespace
 
 std::string ProgramTitle(ProgramKind kind) {
-  return std::string(Spec(kind).name) + " " + kDot + " FREEWARE " + kDot;
+  return std::string(FactsOf(kind).name) + " " + kDot + " FREEWARE " + kDot;
 }
 
 Frame::Frame(Platform& platform, ProgramKind kind) : platform_(platform), kind_(kind) {}
@@ -88,13 +88,13 @@ void Frame::StartUp() {
 }
 
 void Frame::TitleStep() {
-  const TitleSpec& spec = Spec(kind_);
-  if (spec.hide_before_drawing) HideCursor();
+  const TitleFacts& shape = FactsOf(kind_);
+  if (shape.hide_before_drawing) HideCursor();
   status_row = ShowBanner(ProgramTitle(kind_));
-  if (!spec.hide_before_drawing) HideCursor();
-  if (spec.assuming) WriteAt(1, 7, spec.assuming, colour::kCyan, colour::kBlack);
-  status_row = spec.first_status_row;
-  if (spec.cursor_to_status_row) SetCursor(1, status_row);
+  if (!shape.hide_before_drawing) HideCursor();
+  if (shape.assuming) WriteAt(1, 7, shape.assuming, colour::kCyan, colour::kBlack);
+  status_row = shape.first_status_row;
+  if (shape.cursor_to_status_row) SetCursor(1, status_row);
 }
 
 int Frame::ShowBanner(std::string_view title) {

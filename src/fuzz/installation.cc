@@ -51,10 +51,10 @@ testing::SetupVx InstallationSetup() {
   return s;
 }
 
-testing::AreaFile InstallationAreas(const InstallationSpec& spec) {
+testing::AreaFile InstallationAreas(const InstallationSpec& shape) {
   testing::AreaFile f;
-  f.link_slots = static_cast<std::uint16_t>(spec.link_slots);
-  for (int i = 0; i < spec.areas; ++i) {
+  f.link_slots = static_cast<std::uint16_t>(shape.link_slots);
+  for (int i = 0; i < shape.areas; ++i) {
     testing::AreaSpec a;
     a.tag = "AREA." + std::to_string(i + 1);
     a.description = "Fixture area number " + std::to_string(i + 1);
@@ -66,17 +66,17 @@ testing::AreaFile InstallationAreas(const InstallationSpec& spec) {
     if (a.origin_number == 0) a.origin = "Own origin of area " + std::to_string(i + 1);
     a.area_kind = static_cast<std::uint8_t>(i % 5);
     if (i % 7 == 6) a.options = 0x0004;
-    for (int k = 0; k < spec.links_per_area && k < spec.nodes; ++k) {
-      a.links.push_back(NodeAddress((i + k) % spec.nodes));
+    for (int k = 0; k < shape.links_per_area && k < shape.nodes; ++k) {
+      a.links.push_back(NodeAddress((i + k) % shape.nodes));
     }
     f.areas.push_back(std::move(a));
   }
   return f;
 }
 
-testing::NodeFile InstallationNodes(const InstallationSpec& spec) {
+testing::NodeFile InstallationNodes(const InstallationSpec& shape) {
   testing::NodeFile f;
-  for (int i = 0; i < spec.nodes; ++i) {
+  for (int i = 0; i < shape.nodes; ++i) {
     testing::NodeSpec n;
     n.address = NodeAddress(i);
     n.sysop_name = "Sysop " + std::to_string(i + 1);
@@ -124,22 +124,22 @@ Bytes MailerSystemFileBytes(const std::string& system_path, std::size_t tail, bo
   return bytes;
 }
 
-std::map<std::string, Bytes> InstallationFiles(const InstallationSpec& spec) {
+std::map<std::string, Bytes> InstallationFiles(const InstallationSpec& shape) {
   std::map<std::string, Bytes> files;
   files["VX/SETUP.VX"] = InstallationSetup().Bytes();
-  const testing::AreaFile areas = InstallationAreas(spec);
+  const testing::AreaFile areas = InstallationAreas(shape);
   files["VX/AREAFILE.VX"] = areas.Bytes();
   files["VX/AREAFILE.VXX"] = areas.IndexBytes();
-  const testing::NodeFile nodes = InstallationNodes(spec);
+  const testing::NodeFile nodes = InstallationNodes(shape);
   files["VX/NODEFILE.VX"] = nodes.Bytes();
   files["VX/NODEFILE.VXX"] = nodes.IndexBytes();
   testing::ConfigRa ra;
   ra.addresses = {kMain, kOther};
   files["RA/CONFIG.RA"] = ra.Bytes();
   files["RA/MESSAGES.RA"] = Text("the BBS's previous message areas");
-  files["FD/SETUP.FD"] = MailerSystemFileBytes("C:\\FD\\", spec.mailer_tail, false);
+  files["FD/SETUP.FD"] = MailerSystemFileBytes("C:\\FD\\", shape.mailer_tail, false);
   files["FD/FOLDER.FD"] = Text("the mailer's previous folders");
-  files["IM/FD.SYS"] = MailerSystemFileBytes("C:\\IM\\", spec.mailer_tail, true);
+  files["IM/FD.SYS"] = MailerSystemFileBytes("C:\\IM\\", shape.mailer_tail, true);
   files["IM/IMFOLDER.CFG"] = Text("the other mailer's previous folders");
   files["BIN/VX2RA.CTL"] = Text(InstallationControlFile());
   files["BIN/VX2RA.DES"] = Text(InstallationDescriptions());

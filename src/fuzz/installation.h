@@ -30,15 +30,15 @@ struct InstallationSpec {
 /// descriptions files in BIN; NETMAIL and SEM are directories and have no
 /// entry. The programs are meant to run with VX=C:\VX, RA=C:\RA, FD=C:\FD,
 /// IM=C:\IM.
-std::map<std::string, Bytes> InstallationFiles(const InstallationSpec& spec);
+std::map<std::string, Bytes> InstallationFiles(const InstallationSpec& shape);
 
 /// The directories that must exist besides those holding files.
 std::vector<std::string> InstallationDirectories();
 
 /// Pieces of it, for inputs that take files one by one.
 testing::SetupVx InstallationSetup();
-testing::AreaFile InstallationAreas(const InstallationSpec& spec);
-testing::NodeFile InstallationNodes(const InstallationSpec& spec);
+testing::AreaFile InstallationAreas(const InstallationSpec& shape);
+testing::NodeFile InstallationNodes(const InstallationSpec& shape);
 std::string InstallationControlFile();
 std::string InstallationDescriptions();
 /// A mailer system file (SETUP.FD or FD.SYS) with a sealed record naming
