@@ -13,6 +13,7 @@
 #include "config/echo_config.h"
 #include "testing/area_file_writer.h"
 #include "testing/fake_platform.h"
+#include "testing/faulty_file_system.h"
 
 namespace vx {
 namespace {
@@ -22,65 +23,22 @@ using testing::AreaIndexSpec;
 using testing::AreaSpec;
 using testing::FakePlatform;
 
-/// The memory files, with chosen operations failing on files by name.
-class FaultyFiles : public FileSystem {
- public:
-  struct Faults {
-    int open = 0, size = 0, seek = 0, read = 0, close = 0;
-  };
-  explicit FaultyFiles(FileSystem& inner) : inner_(inner) {}
-
-  std::map<std::string, Faults> faults;  ///< by file name in upper case
-  std::vector<std::string> opened;
-
-  int Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* file) override {
-    std::string name = UpperStr(path.substr(path.find_last_of("\\/") + 1));
-    opened.push_back(name);
-    Faults f = faults.count(name) ? faults[name] : Faults{};
-    if (f.open != 0) return f.open;
-    std::unique_ptr<File> inner;
-    if (int e = inner_.Open(path, mode, &inner); e != 0) return e;
-    *file = std::make_unique<FaultyFile>(std::move(inner), f);
-    return 0;
-  }
-  int Remove(const std::string& p) override { return inner_.Remove(p); }
-  int Replace(const std::string& f, const std::string& t) override { return inner_.Replace(f, t); }
-  int CreateTemporary(const std::string& d, std::unique_ptr<File>* f, std::string* p) override {
-    return inner_.CreateTemporary(d, f, p);
-  }
-  int ListFiles(const std::string& d, const std::string& s, std::vector<std::string>* n) override {
-    return inner_.ListFiles(d, s, n);
-  }
-  std::uint64_t DirectoryStamp(const std::string& d) override { return inner_.DirectoryStamp(d); }
-  bool IsDirectory(const std::string& p) override { return inner_.IsDirectory(p); }
-  std::string FullPath(const std::string& p) override { return inner_.FullPath(p); }
-
- private:
-  class FaultyFile : public File {
-   public:
-    FaultyFile(std::unique_ptr<File> inner, Faults faults) : inner_(std::move(inner)), f_(faults) {}
-    int Read(void* b, std::size_t n, std::size_t* got) override {
-      return f_.read ? f_.read : inner_->Read(b, n, got);
-    }
-    int Write(const void* d, std::size_t n, std::size_t* put) override {
-      return inner_->Write(d, n, put);
-    }
-    int Seek(std::uint64_t p) override { return f_.seek ? f_.seek : inner_->Seek(p); }
-    int Tell(std::uint64_t* p) override { return inner_->Tell(p); }
-    int Size(std::uint64_t* s) override { return f_.size ? f_.size : inner_->Size(s); }
-    int Sync() override { return inner_->Sync(); }
-    int Close() override {
-      int e = inner_->Close();
-      return f_.close ? f_.close : e;
-    }
-
-   private:
-    std::unique_ptr<File> inner_;
-    Faults f_;
-  };
-
-  FileSystem& inner_;
+/// Which operations on one file fail, and with which code.
+struct Faults {
+  int open = 0, size = 0, seek = 0, read = 0, close = 0;
 };
+
+void PlanFaults(testing::FaultyFileSystem& files, const std::string& name, const Faults& f) {
+  using testing::FileOp;
+  files.ClearFaults();
+  const std::pair<FileOp, int> plan[] = {{FileOp::kOpen, f.open},
+                                         {FileOp::kSize, f.size},
+                                         {FileOp::kSeek, f.seek},
+                                         {FileOp::kRead, f.read},
+                                         {FileOp::kClose, f.close}};
+  for (const auto& [op, code] : plan)
+    if (code != 0) files.FailMatching(op, name, testing::Fault{code});
+}
 
 AreaSpec Area(const std::string& tag, char group, std::uint16_t number = 0) {
   AreaSpec a;
@@ -130,7 +88,7 @@ class AreaIndexTest : public ::testing::Test {
   }
 
   FakePlatform fake;
-  FaultyFiles files{fake.files};
+  testing::FaultyFileSystem files{fake.files};
   Platform platform{files, fake.screen, fake.machine, fake.environment,
                     fake.clock, fake.memory, fake.breaks};
   EchoConfig config{platform};
@@ -150,8 +108,8 @@ TEST_F(AreaIndexTest, OpenFailuresAreWordedByTheirCode) {
   for (const auto& c : cases) {
     FakePlatform f;
     f.files.MapDrive('C', "/dos/c");
-    FaultyFiles faulty(f.files);
-    faulty.faults["AREAFILE.VXX"].open = c.code;
+    testing::FaultyFileSystem faulty(f.files);
+    PlanFaults(faulty, "AREAFILE.VXX", {.open = c.code});
     Platform p{faulty, f.screen, f.machine, f.environment, f.clock, f.memory, f.breaks};
     EchoConfig cfg(p);
     cfg.config_dir = "C:\\VX\\";
@@ -429,7 +387,7 @@ TEST_F(AreaIndexTest, DamagedAreaFileGivesTheBytesThatExistAndZeros) {
 TEST_F(AreaIndexTest, IoFailuresEndWithTheRunTimeErrorStop) {
   const struct {
     const char* file;
-    FaultyFiles::Faults faults;
+    Faults faults;
   } cases[] = {
       {"AREAFILE.VXX", {.size = 6}},  {"AREAFILE.VXX", {.read = 100}},
       {"AREAFILE.VXX", {.close = 6}}, {"AREAFILE.VX", {.size = 6}},
@@ -441,8 +399,7 @@ TEST_F(AreaIndexTest, IoFailuresEndWithTheRunTimeErrorStop) {
   Install(file);
   std::vector<std::uint16_t> locations;
   for (const auto& c : cases) {
-    files.faults.clear();
-    files.faults[c.file] = c.faults;
+    PlanFaults(files, c.file, c.faults);
     const int code = c.faults.size + c.faults.seek + c.faults.read + c.faults.close;
     RuntimeErrorStop stop = LoadExpectingStop(true);
     EXPECT_EQ(stop.code, code) << c.file;

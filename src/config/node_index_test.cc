@@ -10,6 +10,7 @@
 #include "common/text.h"
 #include "config/echo_config.h"
 #include "testing/fake_platform.h"
+#include "testing/faulty_file_system.h"
 #include "testing/node_file_writer.h"
 
 namespace vx {
@@ -21,65 +22,22 @@ using testing::NodeIndexSpec;
 using testing::NodeSpec;
 using Record = std::array<std::uint8_t, node_record::kSize>;
 
-/// The memory files, with chosen operations failing on files by name.
-class FaultyFiles : public FileSystem {
- public:
-  struct Faults {
-    int open = 0, size = 0, seek = 0, read = 0, close = 0;
-  };
-  explicit FaultyFiles(FileSystem& inner) : inner_(inner) {}
-
-  std::map<std::string, Faults> faults;  ///< by file name in upper case
-  std::vector<std::string> opened;
-
-  int Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* file) override {
-    std::string name = UpperStr(path.substr(path.find_last_of("\\/") + 1));
-    opened.push_back(name);
-    Faults f = faults.count(name) ? faults[name] : Faults{};
-    if (f.open != 0) return f.open;
-    std::unique_ptr<File> inner;
-    if (int e = inner_.Open(path, mode, &inner); e != 0) return e;
-    *file = std::make_unique<FaultyFile>(std::move(inner), f);
-    return 0;
-  }
-  int Remove(const std::string& p) override { return inner_.Remove(p); }
-  int Replace(const std::string& f, const std::string& t) override { return inner_.Replace(f, t); }
-  int CreateTemporary(const std::string& d, std::unique_ptr<File>* f, std::string* p) override {
-    return inner_.CreateTemporary(d, f, p);
-  }
-  int ListFiles(const std::string& d, const std::string& s, std::vector<std::string>* n) override {
-    return inner_.ListFiles(d, s, n);
-  }
-  std::uint64_t DirectoryStamp(const std::string& d) override { return inner_.DirectoryStamp(d); }
-  bool IsDirectory(const std::string& p) override { return inner_.IsDirectory(p); }
-  std::string FullPath(const std::string& p) override { return inner_.FullPath(p); }
-
- private:
-  class FaultyFile : public File {
-   public:
-    FaultyFile(std::unique_ptr<File> inner, Faults faults) : inner_(std::move(inner)), f_(faults) {}
-    int Read(void* b, std::size_t n, std::size_t* got) override {
-      return f_.read ? f_.read : inner_->Read(b, n, got);
-    }
-    int Write(const void* d, std::size_t n, std::size_t* put) override {
-      return inner_->Write(d, n, put);
-    }
-    int Seek(std::uint64_t p) override { return f_.seek ? f_.seek : inner_->Seek(p); }
-    int Tell(std::uint64_t* p) override { return inner_->Tell(p); }
-    int Size(std::uint64_t* s) override { return f_.size ? f_.size : inner_->Size(s); }
-    int Sync() override { return inner_->Sync(); }
-    int Close() override {
-      int e = inner_->Close();
-      return f_.close ? f_.close : e;
-    }
-
-   private:
-    std::unique_ptr<File> inner_;
-    Faults f_;
-  };
-
-  FileSystem& inner_;
+/// Which operations on one file fail, and with which code.
+struct Faults {
+  int open = 0, size = 0, seek = 0, read = 0, close = 0;
 };
+
+void PlanFaults(testing::FaultyFileSystem& files, const std::string& name, const Faults& f) {
+  using testing::FileOp;
+  files.ClearFaults();
+  const std::pair<FileOp, int> plan[] = {{FileOp::kOpen, f.open},
+                                         {FileOp::kSize, f.size},
+                                         {FileOp::kSeek, f.seek},
+                                         {FileOp::kRead, f.read},
+                                         {FileOp::kClose, f.close}};
+  for (const auto& [op, code] : plan)
+    if (code != 0) files.FailMatching(op, name, testing::Fault{code});
+}
 
 NodeSpec Node(FidoAddress address, const std::string& sysop) {
   NodeSpec n;
@@ -110,11 +68,13 @@ class NodeIndexTest : public ::testing::Test {
     return r;
   }
   bool Opened(const std::string& name) const {
-    return std::count(files.opened.begin(), files.opened.end(), name) > 0;
+    return std::any_of(files.log().begin(), files.log().end(), [&](const auto& record) {
+      return record.op == testing::FileOp::kOpen && UpperStr(testing::LastComponent(record.path)) == name;
+    });
   }
 
   FakePlatform fake;
-  FaultyFiles files{fake.files};
+  testing::FaultyFileSystem files{fake.files};
   Platform platform{files, fake.screen, fake.machine, fake.environment,
                     fake.clock, fake.memory, fake.breaks};
   EchoConfig config{platform};
@@ -143,8 +103,7 @@ TEST_F(NodeIndexTest, OpenFailuresAreWordedByTheirCode) {
   file.nodes = {Node({2, 280, 100, 0}, "Hanna")};
   Install(file);
   for (const auto& c : cases) {
-    files.faults.clear();
-    files.faults[c.file].open = c.code;
+    PlanFaults(files, c.file, {.open = c.code});
     EchoConfig cfg(platform);
     cfg.config_dir = "C:\\VX\\";
     const int count = cfg.LoadNodeIndex();
@@ -255,6 +214,7 @@ TEST_F(NodeIndexTest, EmptyIndexNeverOpensTheNodeFile) {
   EXPECT_EQ(ZoneOf(Lookup({2, 280, 100, 0}, count)), 0);
   EXPECT_EQ(ZoneOf(Lookup({0, 0, 0, 0}, count)), 0);
   EXPECT_EQ(config.last_error, 0);
+  EXPECT_TRUE(Opened("NODEFILE.VXX"));  // the log does see the opens
   EXPECT_FALSE(Opened("NODEFILE.VX"));
 }
 
@@ -299,7 +259,7 @@ TEST_F(NodeIndexTest, DamagedNodeFileGivesTheBytesThatExistAndZeros) {
 TEST_F(NodeIndexTest, IoFailuresEndWithTheRunTimeErrorStop) {
   const struct {
     const char* file;
-    FaultyFiles::Faults faults;
+    Faults faults;
   } cases[] = {
       {"NODEFILE.VXX", {.size = 6}},  {"NODEFILE.VXX", {.read = 100}},
       {"NODEFILE.VXX", {.close = 6}}, {"NODEFILE.VX", {.size = 6}},
@@ -311,8 +271,7 @@ TEST_F(NodeIndexTest, IoFailuresEndWithTheRunTimeErrorStop) {
   Install(file);
   std::vector<std::uint16_t> locations;
   for (const auto& c : cases) {
-    files.faults.clear();
-    files.faults[c.file] = c.faults;
+    PlanFaults(files, c.file, c.faults);
     const int code = c.faults.size + c.faults.seek + c.faults.read + c.faults.close;
     try {
       EchoConfig cfg(platform);
