@@ -23,23 +23,6 @@ using testing::AreaIndexSpec;
 using testing::AreaSpec;
 using testing::FakePlatform;
 
-/// Which operations on one file fail, and with which code.
-struct Faults {
-  int open = 0, size = 0, seek = 0, read = 0, close = 0;
-};
-
-void PlanFaults(testing::FaultyFileSystem& files, const std::string& name, const Faults& f) {
-  using testing::FileOp;
-  files.ClearFaults();
-  const std::pair<FileOp, int> plan[] = {{FileOp::kOpen, f.open},
-                                         {FileOp::kSize, f.size},
-                                         {FileOp::kSeek, f.seek},
-                                         {FileOp::kRead, f.read},
-                                         {FileOp::kClose, f.close}};
-  for (const auto& [op, code] : plan)
-    if (code != 0) files.FailMatching(op, name, testing::Fault{code});
-}
-
 AreaSpec Area(const std::string& tag, char group, std::uint16_t number = 0) {
   AreaSpec a;
   a.tag = tag;
@@ -109,7 +92,7 @@ TEST_F(AreaIndexTest, OpenFailuresAreWordedByTheirCode) {
     FakePlatform f;
     f.files.MapDrive('C', "/dos/c");
     testing::FaultyFileSystem faulty(f.files);
-    PlanFaults(faulty, "AREAFILE.VXX", {.open = c.code});
+    testing::PlanFileFaults(faulty, "AREAFILE.VXX", {.open = c.code});
     Platform p{faulty, f.screen, f.machine, f.environment, f.clock, f.memory, f.breaks};
     EchoConfig cfg(p);
     cfg.config_dir = "C:\\VX\\";
@@ -387,7 +370,7 @@ TEST_F(AreaIndexTest, DamagedAreaFileGivesTheBytesThatExistAndZeros) {
 TEST_F(AreaIndexTest, IoFailuresEndWithTheRunTimeErrorStop) {
   const struct {
     const char* file;
-    Faults faults;
+    testing::FileFaults faults;
   } cases[] = {
       {"AREAFILE.VXX", {.size = 6}},  {"AREAFILE.VXX", {.read = 100}},
       {"AREAFILE.VXX", {.close = 6}}, {"AREAFILE.VX", {.size = 6}},
@@ -399,7 +382,7 @@ TEST_F(AreaIndexTest, IoFailuresEndWithTheRunTimeErrorStop) {
   Install(file);
   std::vector<std::uint16_t> locations;
   for (const auto& c : cases) {
-    PlanFaults(files, c.file, c.faults);
+    testing::PlanFileFaults(files, c.file, c.faults);
     const int code = c.faults.size + c.faults.seek + c.faults.read + c.faults.close;
     RuntimeErrorStop stop = LoadExpectingStop(true);
     EXPECT_EQ(stop.code, code) << c.file;

@@ -22,23 +22,6 @@ using testing::NodeIndexSpec;
 using testing::NodeSpec;
 using Record = std::array<std::uint8_t, node_record::kSize>;
 
-/// Which operations on one file fail, and with which code.
-struct Faults {
-  int open = 0, size = 0, seek = 0, read = 0, close = 0;
-};
-
-void PlanFaults(testing::FaultyFileSystem& files, const std::string& name, const Faults& f) {
-  using testing::FileOp;
-  files.ClearFaults();
-  const std::pair<FileOp, int> plan[] = {{FileOp::kOpen, f.open},
-                                         {FileOp::kSize, f.size},
-                                         {FileOp::kSeek, f.seek},
-                                         {FileOp::kRead, f.read},
-                                         {FileOp::kClose, f.close}};
-  for (const auto& [op, code] : plan)
-    if (code != 0) files.FailMatching(op, name, testing::Fault{code});
-}
-
 NodeSpec Node(FidoAddress address, const std::string& sysop) {
   NodeSpec n;
   n.address = address;
@@ -103,7 +86,7 @@ TEST_F(NodeIndexTest, OpenFailuresAreWordedByTheirCode) {
   file.nodes = {Node({2, 280, 100, 0}, "Hanna")};
   Install(file);
   for (const auto& c : cases) {
-    PlanFaults(files, c.file, {.open = c.code});
+    testing::PlanFileFaults(files, c.file, {.open = c.code});
     EchoConfig cfg(platform);
     cfg.config_dir = "C:\\VX\\";
     const int count = cfg.LoadNodeIndex();
@@ -259,7 +242,7 @@ TEST_F(NodeIndexTest, DamagedNodeFileGivesTheBytesThatExistAndZeros) {
 TEST_F(NodeIndexTest, IoFailuresEndWithTheRunTimeErrorStop) {
   const struct {
     const char* file;
-    Faults faults;
+    testing::FileFaults faults;
   } cases[] = {
       {"NODEFILE.VXX", {.size = 6}},  {"NODEFILE.VXX", {.read = 100}},
       {"NODEFILE.VXX", {.close = 6}}, {"NODEFILE.VX", {.size = 6}},
@@ -271,7 +254,7 @@ TEST_F(NodeIndexTest, IoFailuresEndWithTheRunTimeErrorStop) {
   Install(file);
   std::vector<std::uint16_t> locations;
   for (const auto& c : cases) {
-    PlanFaults(files, c.file, c.faults);
+    testing::PlanFileFaults(files, c.file, c.faults);
     const int code = c.faults.size + c.faults.seek + c.faults.read + c.faults.close;
     try {
       EchoConfig cfg(platform);

@@ -267,4 +267,15 @@ bool FaultyFileSystem::IsDirectory(const std::string& path) { return inner_.IsDi
 
 std::string FaultyFileSystem::FullPath(const std::string& path) { return inner_.FullPath(path); }
 
+void PlanFileFaults(FaultyFileSystem& files, const std::string& name, const FileFaults& faults) {
+  files.ClearFaults();
+  const std::pair<FileOp, int> plan[] = {{FileOp::kOpen, faults.open},
+                                         {FileOp::kSize, faults.size},
+                                         {FileOp::kSeek, faults.seek},
+                                         {FileOp::kRead, faults.read},
+                                         {FileOp::kClose, faults.close}};
+  for (const auto& [op, code] : plan)
+    if (code != 0) files.FailMatching(op, name, Fault{code});
+}
+
 }  // namespace vx::testing

@@ -121,6 +121,15 @@ class FaultyFileSystem : public FileSystem {
   std::shared_ptr<FaultyFileSystem*> self_;
 };
 
+/// Which operations on one file fail, and with which code (0 = none).
+struct FileFaults {
+  int open = 0, size = 0, seek = 0, read = 0, close = 0;
+};
+
+/// Replaces the planned faults of `files` by those of `faults` on every file
+/// named `name`.
+void PlanFileFaults(FaultyFileSystem& files, const std::string& name, const FileFaults& faults);
+
 /// Case-insensitive DOS-style match of a name against '*' and '?' patterns.
 bool MatchesNamePattern(std::string_view name, std::string_view pattern);
 
