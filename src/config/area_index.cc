@@ -28,12 +28,61 @@ std::string IndexOpenErrorText(int code, const std::string& name) {
   }
 }
 
-// The group first, then the tag's bytes as stored, NULs and what follows
-// them included.
-bool Less(std::uint8_t group_a, const std::array<std::uint8_t, 51>& tag_a, std::uint8_t group_b,
-          const std::array<std::uint8_t, 51>& tag_b) {
-  if (group_a != group_b) return group_a < group_b;
-  return std::memcmp(tag_a.data(), tag_b.data(), tag_a.size()) < 0;
+// The key is the group, then the tag's 51 bytes as stored, NULs and what
+// follows them included, compared unsigned. Its first eight bytes as one
+// big-endian word:
+std::uint64_t KeyHead(const AreaEntry& entry) {
+  std::uint64_t head = entry.group;
+  for (std::size_t b = 0; b < 7; ++b) head = head << 8 | entry.tag[b];
+  return head;
+}
+
+int CompareKeyTails(const AreaEntry& a, const AreaEntry& b) {
+  return std::memcmp(a.tag.data() + 7, b.tag.data() + 7, a.tag.size() - 7);
+}
+
+struct SortItem {
+  std::uint64_t head;
+  std::uint32_t entry;
+};
+
+// By head word, least significant byte first; stable, and without the
+// unpredictable branches of comparison sorts.
+void RadixSortByHead(std::vector<SortItem>& items) {
+  std::vector<SortItem> moved(items.size());
+  for (int shift = 0; shift < 64; shift += 8) {
+    std::array<std::size_t, 257> start{};
+    for (const SortItem& item : items) ++start[(item.head >> shift & 0xFF) + 1];
+    if (start[(items.front().head >> shift & 0xFF) + 1] == items.size()) continue;
+    for (std::size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
+    for (const SortItem& item : items) moved[start[item.head >> shift & 0xFF]++] = item;
+    items.swap(moved);
+  }
+}
+
+// Where entries with equal keys end depends on this very partitioning, and
+// the programs' output order on that, so it is run as it stands. `order`
+// holds the entry at each position, from position `first` on.
+void HoareSort(const std::vector<std::uint32_t>& rank, std::vector<std::uint32_t>& order,
+               int first, int low, int high) {
+  auto rank_at = [&](int position) {
+    return rank[order[static_cast<std::size_t>(position - first)]];
+  };
+  int i = low, j = high;
+  // The pivot's key is taken before the swaps move its entry.
+  const std::uint32_t pivot = rank_at((low + high) / 2);
+  do {
+    while (rank_at(i) < pivot) ++i;
+    while (pivot < rank_at(j)) --j;
+    if (i <= j) {
+      std::swap(order[static_cast<std::size_t>(i - first)],
+                order[static_cast<std::size_t>(j - first)]);
+      ++i;
+      --j;
+    }
+  } while (i <= j);
+  if (low < j) HoareSort(rank, order, first, low, j);
+  if (i < high) HoareSort(rank, order, first, i, high);
 }
 
 }  // namespace
@@ -109,36 +158,47 @@ int EchoConfig::LoadAreaIndex(bool with_list) {
 }
 
 void EchoConfig::SortAreaList(int low, int high) {
-  // Entries with equal keys end where this very partitioning leaves them;
-  // the programs' output order depends on it, so no library sort.
   low = std::max(low, 1);
   high = std::min(high, static_cast<int>(area_list.size()));
   if (low >= high) return;
-  auto at = [this](int position) -> AreaEntry& {
-    return area_list[static_cast<std::size_t>(position - 1)];
+  const auto first = static_cast<std::size_t>(low - 1);
+  const auto count = static_cast<std::size_t>(high - low + 1);
+  std::vector<SortItem> items(count);
+  for (std::size_t k = 0; k < count; ++k)
+    items[k] = {KeyHead(area_list[first + k]), static_cast<std::uint32_t>(first + k)};
+  RadixSortByHead(items);
+  auto tail_order = [this](const SortItem& a, const SortItem& b) {
+    return CompareKeyTails(area_list[a.entry], area_list[b.entry]);
   };
-  int i = low, j = high;
-  // The pivot's key is taken before the swaps move its entry.
-  const AreaEntry& middle = at((low + high) / 2);
-  const std::uint8_t pivot_group = middle.group;
-  const std::array<std::uint8_t, 51> pivot_tag = middle.tag;
-  auto below_pivot = [&](const AreaEntry& e) {
-    return Less(e.group, e.tag, pivot_group, pivot_tag);
-  };
-  auto above_pivot = [&](const AreaEntry& e) {
-    return Less(pivot_group, pivot_tag, e.group, e.tag);
-  };
-  do {
-    while (below_pivot(at(i))) ++i;
-    while (above_pivot(at(j))) --j;
-    if (i <= j) {
-      std::swap(at(i), at(j));
-      ++i;
-      --j;
+  bool equal_keys = false;
+  for (std::size_t run = 0, end; run < count; run = end) {
+    for (end = run + 1; end < count && items[end].head == items[run].head;) ++end;
+    if (end - run == 1) continue;
+    std::sort(items.begin() + static_cast<long>(run), items.begin() + static_cast<long>(end),
+              [&](const SortItem& a, const SortItem& b) { return tail_order(a, b) < 0; });
+    for (std::size_t k = run + 1; k < end && !equal_keys; ++k)
+      equal_keys = tail_order(items[k - 1], items[k]) == 0;
+  }
+
+  std::vector<std::uint32_t> order(count);
+  if (!equal_keys) {
+    // No two keys alike: every sort ends in this one order.
+    for (std::size_t k = 0; k < count; ++k) order[k] = items[k].entry;
+  } else {
+    // The partitioning on ranks: equal keys share one, and ranks are in key order.
+    std::vector<std::uint32_t> rank(area_list.size());
+    std::uint32_t r = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+      if (k > 0 && (items[k].head != items[k - 1].head || tail_order(items[k - 1], items[k]) != 0))
+        ++r;
+      rank[items[k].entry] = r;
+      order[k] = static_cast<std::uint32_t>(first + k);
     }
-  } while (i <= j);
-  if (low < j) SortAreaList(low, j);
-  if (i < high) SortAreaList(i, high);
+    HoareSort(rank, order, low, low, high);
+  }
+  std::vector<AreaEntry> sorted(count);
+  for (std::size_t k = 0; k < count; ++k) sorted[k] = area_list[order[k]];
+  std::copy(sorted.begin(), sorted.end(), area_list.begin() + static_cast<long>(first));
 }
 
 void EchoConfig::FreeAreaData() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -273,39 +274,47 @@ void ReferenceSort(std::vector<std::pair<std::string, int>>& a, int low, int hig
 TEST(SortAreaListTest, MatchesThePartitioningOnGeneratedLists) {
   FakePlatform fake;
   std::mt19937 random(20240611);
+  // distinct 0: every key once, in shuffled order. The long prefix makes
+  // keys alike in their first bytes and different further on.
   for (int size : {2, 3, 5, 16, 200, 1000, 6500}) {
-    for (int distinct : {1, 3, 40, 100000}) {
-      Platform platform = fake.platform();
-      EchoConfig cfg(platform);
-      cfg.area_list.resize(static_cast<std::size_t>(size));
-      std::vector<std::pair<std::string, int>> reference(1);  // 1-based
-      for (int n = 0; n < size; ++n) {
-        AreaEntry& e = cfg.area_list[static_cast<std::size_t>(n)];
-        e.number = static_cast<std::uint16_t>(n + 1);
-        int k = static_cast<int>(random() % static_cast<unsigned>(distinct));
-        e.group = static_cast<std::uint8_t>('A' + k % 3);
-        std::string tag = "T" + Dec(k / 3);
-        std::copy(tag.begin(), tag.end(), e.tag.begin());
-        if (k % 5 == 0) e.tag[50] = 0xE1;  // a high byte compares above ASCII
-        std::string key(1, static_cast<char>(e.group));
-        key.append(e.tag.begin(), e.tag.end());
-        reference.push_back({key, n + 1});
+    for (int distinct : {1, 3, 40, 100000, 0}) {
+      for (std::string prefix : {"", "SHARED.PREFIX."}) {
+        Platform platform = fake.platform();
+        EchoConfig cfg(platform);
+        cfg.area_list.resize(static_cast<std::size_t>(size));
+        std::vector<int> once(static_cast<std::size_t>(size));
+        std::iota(once.begin(), once.end(), 0);
+        std::shuffle(once.begin(), once.end(), random);
+        std::vector<std::pair<std::string, int>> reference(1);  // 1-based
+        for (int n = 0; n < size; ++n) {
+          AreaEntry& e = cfg.area_list[static_cast<std::size_t>(n)];
+          e.number = static_cast<std::uint16_t>(n + 1);
+          int k = distinct == 0 ? once[static_cast<std::size_t>(n)]
+                                : static_cast<int>(random() % static_cast<unsigned>(distinct));
+          e.group = static_cast<std::uint8_t>('A' + k % 3);
+          std::string tag = prefix + "T" + Dec(k / 3);
+          std::copy(tag.begin(), tag.end(), e.tag.begin());
+          if (k % 5 == 0) e.tag[50] = 0xE1;  // a high byte compares above ASCII
+          std::string key(1, static_cast<char>(e.group));
+          key.append(e.tag.begin(), e.tag.end());
+          reference.push_back({key, n + 1});
+        }
+        cfg.area_count = static_cast<std::uint16_t>(size);
+        cfg.SortAreaList(1, size);
+        ReferenceSort(reference, 1, size);
+        std::vector<int> expected;
+        for (std::size_t n = 1; n < reference.size(); ++n) expected.push_back(reference[n].second);
+        ASSERT_EQ(Numbers(cfg), expected) << size << " " << distinct << " " << prefix;
+        // Independently of the reference: ordered, and a permutation.
+        std::vector<std::string> keys;
+        for (const AreaEntry& e : cfg.area_list)
+          keys.push_back(std::string(1, static_cast<char>(e.group)) +
+                         std::string(e.tag.begin(), e.tag.end()));
+        EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+        std::vector<int> sorted_numbers = Numbers(cfg);
+        std::sort(sorted_numbers.begin(), sorted_numbers.end());
+        for (int n = 0; n < size; ++n) ASSERT_EQ(sorted_numbers[static_cast<std::size_t>(n)], n + 1);
       }
-      cfg.area_count = static_cast<std::uint16_t>(size);
-      cfg.SortAreaList(1, size);
-      ReferenceSort(reference, 1, size);
-      std::vector<int> expected;
-      for (std::size_t n = 1; n < reference.size(); ++n) expected.push_back(reference[n].second);
-      ASSERT_EQ(Numbers(cfg), expected) << size << " " << distinct;
-      // Independently of the reference: ordered, and a permutation.
-      std::vector<std::string> keys;
-      for (const AreaEntry& e : cfg.area_list)
-        keys.push_back(std::string(1, static_cast<char>(e.group)) +
-                       std::string(e.tag.begin(), e.tag.end()));
-      EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
-      std::vector<int> sorted_numbers = Numbers(cfg);
-      std::sort(sorted_numbers.begin(), sorted_numbers.end());
-      for (int n = 0; n < size; ++n) ASSERT_EQ(sorted_numbers[static_cast<std::size_t>(n)], n + 1);
     }
   }
 }
