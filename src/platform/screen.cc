@@ -34,15 +34,18 @@ void Screen::PutRun(long index, const Cell* cells, std::size_t count) {
   }
   if (index >= kScreenCells) return;
   count = std::min(count, static_cast<std::size_t>(kScreenCells - index));
-  int first = -1, last = -1;
-  for (std::size_t i = 0; i < count; ++i) {
-    int at = static_cast<int>(index) + static_cast<int>(i);
-    if (cells_[at] == cells[i]) continue;
-    cells_[at] = cells[i];
-    if (first < 0) first = at;
-    last = at;
-  }
-  if (renderer_ && first >= 0) renderer_->CellsChanged(*this, first, last - first + 1);
+  // Status rows are rewritten for every area, mostly with what they already
+  // hold: find the changed span with plain scans before touching anything.
+  Cell* target = cells_.data() + index;
+  std::size_t first = 0;
+  while (first < count && target[first] == cells[first]) ++first;
+  if (first == count) return;
+  std::size_t end = count;
+  while (target[end - 1] == cells[end - 1]) --end;
+  std::copy(cells + first, cells + end, target + first);
+  if (renderer_)
+    renderer_->CellsChanged(*this, static_cast<int>(index + static_cast<long>(first)),
+                            static_cast<int>(end - first));
 }
 
 void Screen::Clear() {
