@@ -1,6 +1,7 @@
 #ifndef VX_COMMON_RECORD_H_
 #define VX_COMMON_RECORD_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -56,26 +57,31 @@ class RecordReader {
   template <typename T>
   T Get(Field<T> field) const {
     std::uint32_t v = 0;
-    for (std::size_t i = 0; i < sizeof(T); ++i)
-      v |= static_cast<std::uint32_t>(Byte(field.offset + i)) << (8 * i);
+    if (Within(field.offset, sizeof(T)) == sizeof(T)) {
+      // Checked once: the byte loads fold into one.
+      const std::uint8_t* p = bytes_.data() + field.offset;
+      for (std::size_t i = 0; i < sizeof(T); ++i) v |= static_cast<std::uint32_t>(p[i]) << (8 * i);
+    } else {
+      for (std::size_t i = 0; i < sizeof(T); ++i)
+        v |= static_cast<std::uint32_t>(Byte(field.offset + i)) << (8 * i);
+    }
     return static_cast<T>(v);
   }
 
   /// The text of a fixed-width field, up to its first NUL.
   std::string Text(TextField field) const {
-    std::string out;
-    for (std::size_t i = 0; i < field.width; ++i) {
-      std::uint8_t b = Byte(field.offset + i);
-      if (b == 0) break;
-      out.push_back(static_cast<char>(b));
-    }
-    return out;
+    const std::size_t n = Within(field.offset, field.width);
+    if (n == 0) return std::string();
+    const char* p = reinterpret_cast<const char*>(bytes_.data() + field.offset);
+    const void* nul = std::memchr(p, 0, n);
+    return std::string(p, nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - p) : n);
   }
 
   /// The raw bytes of a field, NULs included, zeros past the buffer.
   std::string Raw(std::size_t offset, std::size_t width) const {
     std::string out(width, '\0');
-    for (std::size_t i = 0; i < width; ++i) out[i] = static_cast<char>(Byte(offset + i));
+    if (const std::size_t n = Within(offset, width); n > 0)
+      std::memcpy(out.data(), bytes_.data() + offset, n);
     return out;
   }
 
@@ -88,6 +94,11 @@ class RecordReader {
   FidoAddress Address(AddressField field) const {
     return {Get(Field<std::int16_t>{field.offset}), Get(Field<std::int16_t>{field.offset + 2}),
             Get(Field<std::int16_t>{field.offset + 4}), Get(Field<std::int16_t>{field.offset + 6})};
+  }
+
+  /// How many of the `width` bytes from `offset` on lie in the buffer.
+  std::size_t Within(std::size_t offset, std::size_t width) const {
+    return offset < bytes_.size() ? std::min(width, bytes_.size() - offset) : 0;
   }
 
  private:
@@ -119,8 +130,8 @@ class RecordWriter : public RecordReader {
   }
 
   void SetRaw(std::size_t offset, std::string_view bytes) {
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-      SetByte(offset + i, static_cast<std::uint8_t>(bytes[i]));
+    if (const std::size_t n = Within(offset, bytes.size()); n > 0)
+      std::memcpy(out_.data() + offset, bytes.data(), n);
   }
 
   void SetCounted(CountedField field, std::string_view text) {
@@ -130,7 +141,7 @@ class RecordWriter : public RecordReader {
   }
 
   void Fill(std::size_t offset, std::size_t width, std::uint8_t value) {
-    for (std::size_t i = 0; i < width; ++i) SetByte(offset + i, value);
+    if (const std::size_t n = Within(offset, width); n > 0) std::memset(out_.data() + offset, value, n);
   }
 
   void SetAddress(AddressField field, const FidoAddress& a) {

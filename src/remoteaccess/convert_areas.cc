@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -26,18 +27,28 @@ constexpr std::size_t kNameBytes = 40;
 // field are left out rather than ending the text.
 void NonNulBytes(const RecordReader& record, std::size_t offset, std::size_t count,
                  std::string* text) {
-  const std::span<const std::uint8_t> bytes = record.bytes();
-  if (offset >= bytes.size()) {
+  const std::size_t n = record.Within(offset, count);
+  if (n == 0) {
     text->clear();
     return;
   }
-  text->resize(std::min(count, bytes.size() - offset));
-  std::size_t n = 0;
-  for (std::uint8_t b : bytes.subspan(offset, text->size())) {
-    (*text)[n] = static_cast<char>(b);
-    n += b != 0;
+  const std::uint8_t* bytes = record.bytes().data() + offset;
+  // Mostly a text padded with NULs: take it whole when nothing follows them.
+  const auto* nul = static_cast<const std::uint8_t*>(std::memchr(bytes, 0, n));
+  const std::uint8_t* end = bytes + n;
+  std::uint8_t after = 0;
+  for (const std::uint8_t* p = nul ? nul : end; p < end; ++p) after |= *p;
+  if (after == 0) {
+    text->assign(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>((nul ? nul : end) - bytes));
+    return;
   }
   text->resize(n);
+  std::size_t kept = 0;
+  for (const std::uint8_t* p = bytes; p < end; ++p) {
+    (*text)[kept] = static_cast<char>(*p);
+    kept += *p != 0;
+  }
+  text->resize(kept);
 }
 
 void SetFlagSet(RecordWriter& out, std::size_t offset, const std::array<std::uint8_t, 4>& bytes) {
