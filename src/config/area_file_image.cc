@@ -52,8 +52,8 @@ AreaFileError AreaFileImage::Load(File& file, std::optional<std::uint64_t> size)
     Release();
     return {code, true};
   }
-  bytes_ = std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(*size));
-  if (int code = ReadAll(file, bytes_.get(), static_cast<std::size_t>(*size), &size_); code != 0) {
+  bytes_ = ByteBuffer(static_cast<std::size_t>(*size));
+  if (int code = ReadAll(file, bytes_.data(), static_cast<std::size_t>(*size), &size_); code != 0) {
     Release();
     return {code, false};
   }
@@ -61,7 +61,7 @@ AreaFileError AreaFileImage::Load(File& file, std::optional<std::uint64_t> size)
 }
 
 void AreaFileImage::Release() {
-  bytes_.reset();
+  bytes_ = ByteBuffer();
   size_ = 0;
   loaded_ = false;
 }
@@ -71,12 +71,12 @@ AreaFileError AreaFileImage::Record(File& file, std::uint64_t offset,
   const std::size_t length = scratch.size();
   if (loaded_) {
     if (offset <= size_ && length <= size_ - offset) {
-      *record = RecordReader(bytes_.get() + offset, length);
+      *record = RecordReader(bytes_.data() + offset, length);
       return {};
     }
     const std::size_t from = static_cast<std::size_t>(std::min<std::uint64_t>(offset, size_));
     const std::size_t part = std::min(length, size_ - from);
-    std::copy_n(bytes_.get() + from, part, scratch.begin());
+    std::copy_n(bytes_.data() + from, part, scratch.begin());
     std::fill(scratch.begin() + static_cast<long>(part), scratch.end(), 0);
     *record = RecordReader(scratch.data(), length);
     return {};

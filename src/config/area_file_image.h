@@ -8,6 +8,7 @@
 #include <span>
 
 #include "common/record.h"
+#include "platform/byte_buffer.h"
 #include "platform/file_system.h"
 
 namespace vx {
@@ -48,7 +49,7 @@ class AreaFileImage {
                        RecordReader* record) const;
 
  private:
-  std::unique_ptr<std::uint8_t[]> bytes_;
+  ByteBuffer bytes_;
   std::size_t size_ = 0;
   bool loaded_ = false;
 };

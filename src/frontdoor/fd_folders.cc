@@ -1,5 +1,6 @@
 #include "frontdoor/fd_folders.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
@@ -19,6 +20,7 @@
 #include "frontdoor/front_door_setup.h"
 #include "frontdoor/mailer_run.h"
 #include "frontdoor/mailer_tables.h"
+#include "platform/byte_buffer.h"
 
 namespace vx {
 namespace {
@@ -78,8 +80,8 @@ void WriteFoldersFD(Frame& frame, const EchoConfig& config, FrontDoorSetup& setu
   std::array<std::uint8_t, ar::kSize> scratch;
   std::string line;
   // FOLDER.FD is made whole in memory and written at once.
-  std::vector<std::uint8_t> file;
-  file.reserve(static_cast<std::size_t>(count) * fr::kSize);
+  ByteBuffer file(static_cast<std::size_t>(count) * fr::kSize);
+  std::size_t file_size = 0;
   for (int i = 1; i <= count; ++i) {
     const AreaPlace place = PlaceOfArea(config, i, switches.groupsort);
     RecordReader area;
@@ -111,9 +113,10 @@ void WriteFoldersFD(Frame& frame, const EchoConfig& config, FrontDoorSetup& setu
     std::uint32_t flags = 0;
     if (!FrontDoorBehaviour(storage, area.Get(ar::kAreaKind), &flags)) continue;
     out.Set(fr::kBehaviour, flags);
-    file.insert(file.end(), folder.begin(), folder.end());
+    std::copy(folder.begin(), folder.end(), file.data() + file_size);
+    file_size += folder.size();
   }
-  if (!file.empty()) CheckIo(folders.Write(file.data(), file.size()), kFolderWriteLocation);
+  if (file_size > 0) CheckIo(folders.Write(file.data(), file_size), kFolderWriteLocation);
   CheckIo(areas->Close(), kAreaCloseLocation);
   descriptions.ReleaseDescriptions();
   frame.WriteAt(1, frame.status_row, std::string(kAreaRowBlanks, ' '), colour::kCyan,

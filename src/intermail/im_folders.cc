@@ -22,6 +22,7 @@
 #include "intermail/fd_sys_layout.h"
 #include "intermail/im_folder_record.h"
 #include "intermail/inter_mail_system.h"
+#include "platform/byte_buffer.h"
 
 namespace vx {
 namespace {
@@ -100,8 +101,8 @@ void WriteFoldersIM(Frame& frame, EchoConfig& config, InterMailSystem& system,
   std::array<std::uint8_t, area_link::kSize> link_scratch;
   std::string line;
   // IMFOLDER.CFG is made whole in memory and written at once.
-  std::vector<std::uint8_t> file;
-  file.reserve(static_cast<std::size_t>(count) * im::kSize);
+  ByteBuffer file(static_cast<std::size_t>(count) * im::kSize);
+  std::size_t file_size = 0;
   for (int i = 1; i <= count; ++i) {
     if (i % kTimeSliceEvery == 0) frame.ReleaseTimeSlice();
     const AreaPlace place = PlaceOfArea(config, i, switches.groupsort);
@@ -137,9 +138,10 @@ void WriteFoldersIM(Frame& frame, EchoConfig& config, InterMailSystem& system,
     if (config.layout_v100) storage = StorageKindV100(area.Get(ar::kBoard));
     out.Set(im::kFileType, InterMailFileType(storage));
     out.Set(im::kBehaviour, InterMailBehaviour(storage, area.Get(ar::kAreaKind)));
-    file.insert(file.end(), folder.begin(), folder.end());
+    std::copy(folder.begin(), folder.end(), file.data() + file_size);
+    file_size += folder.size();
   }
-  if (!file.empty()) CheckIo(folders.Write(file.data(), file.size()), kFolderWriteLocation);
+  if (file_size > 0) CheckIo(folders.Write(file.data(), file_size), kFolderWriteLocation);
   CheckIo(areas->Close(), kAreaCloseLocation);
   frame.WriteAt(1, frame.status_row, std::string(kAreaRowBlanks, ' '), colour::kCyan,
                 colour::kBlack);

@@ -117,11 +117,11 @@ std::uint16_t MessagesRaFile::WriteEmptyMessagesRA(const ControlSettings& settin
     if (code != dos_error::kFileNotFound) CheckWrite(frame_, code, kEmptyLabel, name_);
   }
   CheckWrite(frame_, files.CreateTemporary(directory_, &file_, &temporary_), kEmptyLabel, name_);
-  // The boards keep a write per record (200 at most, as do the areas that
-  // fill them); the JAM part grows with the areas, so it is written whole.
+  // The boards are written blank in one piece, then each area's record as
+  // it comes (200 at most); the JAM part grows with the areas, so it is
+  // held here and written whole.
   if (version1_) {
-    const MessageAreaRecordV1 blank = BlankMessageAreaV1();
-    for (int n = 0; n < kHudsonBoards; ++n) WriteBytes(blank.data(), blank.size(), kEmptyLabel);
+    WriteBlankBoards(BlankMessageAreaV1());
   } else {
     std::uint16_t highest = 0;
     for (int g = 1; g <= 26; ++g)
@@ -129,13 +129,24 @@ std::uint16_t MessagesRaFile::WriteEmptyMessagesRA(const ControlSettings& settin
     // Every JAM start board gets its blank record before any area is placed.
     const std::uint32_t records = highest > kHudsonBoards ? highest + 1u : kHudsonBoards;
     const MessageAreaRecord blank = BlankMessageArea();
-    for (int n = 0; n < kHudsonBoards; ++n) WriteBytes(blank.data(), blank.size(), kEmptyLabel);
-    jam_part_.resize((records - kHudsonBoards) * blank.size());
-    for (std::size_t at = 0; at < jam_part_.size(); at += blank.size())
-      std::copy(blank.begin(), blank.end(), jam_part_.begin() + static_cast<long>(at));
-    if (!jam_part_.empty()) WriteBytes(jam_part_.data(), jam_part_.size(), kEmptyLabel);
+    WriteBlankBoards(blank);
+    jam_size_ = (records - kHudsonBoards) * blank.size();
+    // Positions come as 16-bit numbers: room for all of them, in pages
+    // that take memory only when a record lands there.
+    jam_part_ = ByteBuffer(std::max<std::size_t>(jam_size_, (0x10000u - kHudsonBoards) * blank.size()));
+    for (std::size_t at = 0; at < jam_size_; at += blank.size())
+      std::copy(blank.begin(), blank.end(), jam_part_.data() + at);
+    if (jam_size_ > 0) WriteBytes(jam_part_.data(), jam_size_, kEmptyLabel);
   }
   return kHudsonBoards;
+}
+
+template <std::size_t kSize>
+void MessagesRaFile::WriteBlankBoards(const std::array<std::uint8_t, kSize>& blank) {
+  std::vector<std::uint8_t> boards(kHudsonBoards * kSize);
+  for (std::size_t at = 0; at < boards.size(); at += kSize)
+    std::copy(blank.begin(), blank.end(), boards.begin() + static_cast<long>(at));
+  WriteBytes(boards.data(), boards.size(), kEmptyLabel);
 }
 
 void MessagesRaFile::WriteRecord(std::uint32_t position, const MessageAreaRecord& record,
@@ -155,8 +166,13 @@ void MessagesRaFile::WriteRecord(std::uint32_t position, const MessageAreaRecord
   // Records placed past the end leave zeros before them, as a write past the
   // end of a file does.
   const std::size_t at = (position - kHudsonBoards) * size;
-  if (jam_part_.size() < at + size) jam_part_.resize(at + size, 0);
-  std::copy_n(data, size, jam_part_.begin() + static_cast<long>(at));
+  if (jam_part_.size() < at + size) {
+    ByteBuffer larger(std::max(at + size, 2 * jam_part_.size()));
+    if (jam_size_ > 0) std::copy_n(jam_part_.data(), jam_size_, larger.data());
+    jam_part_ = std::move(larger);
+  }
+  jam_size_ = std::max(jam_size_, at + size);
+  std::copy_n(data, size, jam_part_.data() + at);
   jam_part_changed_ = true;
 }
 
@@ -170,7 +186,7 @@ void MessagesRaFile::WriteBytes(const std::uint8_t* data, std::size_t size, std:
 void MessagesRaFile::Commit(std::string_view label) {
   if (jam_part_changed_) {
     CheckWrite(frame_, file_->Seek(std::uint64_t{kHudsonBoards} * record_size()), label, name_);
-    WriteBytes(jam_part_.data(), jam_part_.size(), label);
+    WriteBytes(jam_part_.data(), jam_size_, label);
   }
   CheckWrite(frame_, file_->Sync(), label, name_);
   const int closed = file_->Close();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/record.h"
+#include "platform/byte_buffer.h"
 #include "platform/file_system.h"
 #include "remoteaccess/control_file.h"
 
@@ -118,6 +119,8 @@ class MessagesRaFile {
   void Commit(std::string_view label);
 
  private:
+  template <std::size_t kSize>
+  void WriteBlankBoards(const std::array<std::uint8_t, kSize>& blank);
   void WriteBytes(const std::uint8_t* data, std::size_t size, std::string_view label);
   void Discard();
 
@@ -127,7 +130,8 @@ class MessagesRaFile {
   bool version1_;
   std::unique_ptr<File> file_;
   std::string temporary_;
-  std::vector<std::uint8_t> jam_part_;  ///< the records from position 200 on
+  ByteBuffer jam_part_;  ///< room for the records from position 200 on
+  std::size_t jam_size_ = 0;
   bool jam_part_changed_ = false;
 };
 

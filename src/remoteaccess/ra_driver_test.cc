@@ -650,28 +650,29 @@ TEST_F(RaDriverTest, WriteFailuresEndThroughCheckWrite) {
   } faults[] = {
       {"creation", [](FaultyFiles& f) { f.create_temporary_fault = 152; },
        {"Drive not ready", "WriteEmptyMessagesRA"}},
-      {"short blank record",
+      // The blank boards go in one write, then a write per board area.
+      {"short blank boards",
        [](FaultyFiles& f) {
-         f.fail_write = 5;
+         f.fail_write = 1;
          f.write_put = 100;
        },
        {"Error creating new \\RA\\MESSAGES.RA", "WriteEmptyMessagesRA"}},
-      {"failing blank record",
+      {"failing blank boards",
        [](FaultyFiles& f) {
-         f.fail_write = 200;
+         f.fail_write = 1;
          f.write_code = 160;
-         f.write_put = 224;
+         f.write_put = 200 * 224;
        },
        {"Device write failure", "WriteEmptyMessagesRA"}},
       {"area record",
        [](FaultyFiles& f) {
-         f.fail_write = 201;
+         f.fail_write = 2;
          f.write_code = 101;
        },
        {"Error creating new \\RA\\MESSAGES.RA", "ConvertAreas"}},
       {"area record error code",
        [](FaultyFiles& f) {
-         f.fail_write = 202;
+         f.fail_write = 3;
          f.write_code = 101;
          f.write_put = 224;
        },
