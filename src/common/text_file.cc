@@ -1,6 +1,7 @@
 #include "common/text_file.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "common/program_stop.h"
 #include "common/text.h"
@@ -17,25 +18,38 @@ int TextFileReader::Open(FileSystem& files, const std::string& path) {
   std::unique_ptr<File> file;
   int error = files.Open(path, OpenMode::kRead, &file);
   if (error != 0) return error;
-  char chunk[65536];
+  // The size is a hint for the room only: the reads decide.
+  constexpr std::size_t kChunk = 65536;
+  std::uint64_t size = 0;
+  if (file->Size(&size) == 0 && size < (std::uint64_t{1} << 30))
+    data_.reserve(static_cast<std::size_t>(size) + kChunk);
   for (;;) {
+    const std::size_t held = data_.size();
+    data_.resize(held + kChunk);
     std::size_t got = 0;
-    CheckIo(file->Read(chunk, sizeof chunk, &got), kReadLocation);
+    const int code = file->Read(data_.data() + held, kChunk, &got);
+    data_.resize(held + got);
+    CheckIo(code, kReadLocation);
     if (got == 0) break;
-    data_.insert(data_.end(), chunk, chunk + got);
   }
   CheckIo(file->Close(), kCloseLocation);
   // Ctrl-Z ends a DOS text file.
-  auto eof = std::find(data_.begin(), data_.end(), '\x1A');
-  data_.erase(eof, data_.end());
+  if (const void* eof = data_.empty() ? nullptr : std::memchr(data_.data(), '\x1A', data_.size()))
+    data_.resize(static_cast<std::size_t>(static_cast<const char*>(eof) - data_.data()));
   return 0;
 }
 
 bool TextFileReader::ReadLine(std::string* line) {
   line->clear();
   if (AtEnd()) return false;
-  std::size_t end = position_;
-  while (end < data_.size() && data_[end] != '\r' && data_[end] != '\n') ++end;
+  // The line ends at the first CR or LF.
+  const char* start = data_.data() + position_;
+  std::size_t length_left = data_.size() - position_;
+  if (const void* lf = std::memchr(start, '\n', length_left))
+    length_left = static_cast<std::size_t>(static_cast<const char*>(lf) - start);
+  if (const void* cr = std::memchr(start, '\r', length_left))
+    length_left = static_cast<std::size_t>(static_cast<const char*>(cr) - start);
+  const std::size_t end = position_ + length_left;
   std::size_t length = std::min(end - position_, kMaxText);
   line->assign(data_.data() + position_, length);
   position_ = end;

@@ -19,6 +19,11 @@ std::string_view WithoutBlanks(std::string_view text) {
 
 }  // namespace
 
+DescriptionEntry::DescriptionEntry(std::uint32_t crc, std::string_view description)
+    : tag_crc(crc), length(static_cast<std::uint8_t>(std::min(description.size(), kMaxText))) {
+  std::copy_n(description.begin(), length, chars.begin());
+}
+
 bool DescriptionTable::LoadDescriptions(Platform& platform, const std::string& file_name) {
   TextFileReader reader;
   if (reader.Open(platform.files, ProgramDirectory(platform) + file_name) != 0) return false;
@@ -33,20 +38,19 @@ bool DescriptionTable::LoadDescriptions(Platform& platform, const std::string& f
     // A line that finds no memory for its entry is dropped; reading goes on.
     MemoryInfo& memory = platform.memory;
     if (std::min(memory.LargestFreeBlock(), memory.FreeMemory()) <= kEntryBytes) continue;
-    const std::string_view text = WithoutBlanks(line.substr(blank)).substr(0, kMaxText);
-    Add({UpperCrc32(line.substr(0, blank)), std::string(text)});
+    Add(DescriptionEntry(UpperCrc32(line.substr(0, blank)), WithoutBlanks(line.substr(blank))));
   }
   return true;
 }
 
-const std::string* DescriptionTable::FindDescription(std::uint32_t tag_crc) const {
+const DescriptionEntry* DescriptionTable::FindDescription(std::uint32_t tag_crc) const {
   const Slot* slot = SlotOf(tag_crc);
-  return slot ? &entries_[slot->last].text : nullptr;
+  return slot ? &entries_[slot->last] : nullptr;
 }
 
-const std::string* DescriptionTable::FindFirstDescription(std::uint32_t tag_crc) const {
+const DescriptionEntry* DescriptionTable::FindFirstDescription(std::uint32_t tag_crc) const {
   const Slot* slot = SlotOf(tag_crc);
-  return slot ? &entries_[slot->first].text : nullptr;
+  return slot ? &entries_[slot->first] : nullptr;
 }
 
 void DescriptionTable::ReleaseDescriptions() {
@@ -55,7 +59,7 @@ void DescriptionTable::ReleaseDescriptions() {
   used_slots_ = 0;
 }
 
-void DescriptionTable::Add(DescriptionEntry entry) {
+void DescriptionTable::Add(const DescriptionEntry& entry) {
   if (2 * (used_slots_ + 1) > slots_.size()) {
     std::vector<Slot> old(std::max<std::size_t>(64, 2 * slots_.size()));
     old.swap(slots_);
@@ -70,7 +74,7 @@ void DescriptionTable::Add(DescriptionEntry entry) {
   } else {
     slot.last = position;
   }
-  entries_.push_back(std::move(entry));
+  entries_.push_back(entry);
 }
 
 const DescriptionTable::Slot* DescriptionTable::SlotOf(std::uint32_t tag_crc) const {

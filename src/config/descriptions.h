@@ -2,8 +2,10 @@
 #define VX_CONFIG_DESCRIPTIONS_H_
 
 #include <cstddef>
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
@@ -11,25 +13,33 @@
 namespace vx {
 
 struct DescriptionEntry {
+  static constexpr std::size_t kMaxText = 40;
+
   std::uint32_t tag_crc = 0;  ///< UpperCrc32 of the tag
-  std::string text;           ///< at most 40 characters
+  std::uint8_t length = 0;
+  std::array<char, kMaxText> chars{};  ///< held in place: thousands of them
+
+  DescriptionEntry() = default;
+  /// Keeps the first kMaxText characters of `description`.
+  DescriptionEntry(std::uint32_t crc, std::string_view description);
+  std::string_view text() const { return {chars.data(), length}; }
 };
 
 /// External area descriptions from a file beside the program.
 class DescriptionTable {
  public:
   static constexpr std::size_t kMaxEntries = 5000;
-  static constexpr std::size_t kMaxText = 40;
+  static constexpr std::size_t kMaxText = DescriptionEntry::kMaxText;
   static constexpr std::uint32_t kEntryBytes = 45;
 
   /// Adds the entries of `file_name` in the program's own directory; false
   /// when it cannot be opened. A line that finds no memory for its entry is
   /// dropped.
   bool LoadDescriptions(Platform& platform, const std::string& file_name);
-  /// The description of the last entry with this tag CRC, or null.
-  const std::string* FindDescription(std::uint32_t tag_crc) const;
-  /// The description of the first entry with this tag CRC, or null.
-  const std::string* FindFirstDescription(std::uint32_t tag_crc) const;
+  /// The last entry with this tag CRC, or null.
+  const DescriptionEntry* FindDescription(std::uint32_t tag_crc) const;
+  /// The first entry with this tag CRC, or null.
+  const DescriptionEntry* FindFirstDescription(std::uint32_t tag_crc) const;
   void ReleaseDescriptions();
   const std::vector<DescriptionEntry>& entries() const { return entries_; }
 
@@ -42,7 +52,7 @@ class DescriptionTable {
   };
   static constexpr std::uint32_t kNoEntry = 0xFFFFFFFF;
 
-  void Add(DescriptionEntry entry);
+  void Add(const DescriptionEntry& entry);
   const Slot* SlotOf(std::uint32_t tag_crc) const;
   std::size_t Place(std::uint32_t tag_crc) const;
 

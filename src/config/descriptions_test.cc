@@ -44,7 +44,7 @@ void ExpectEntries(const DescriptionTable& table, const Entries& expected,
   ASSERT_EQ(table.entries().size(), expected.size()) << what;
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(table.entries()[i].tag_crc, UpperCrc32(expected[i].first)) << what << " #" << i;
-    EXPECT_EQ(table.entries()[i].text, expected[i].second) << what << " #" << i;
+    EXPECT_EQ(table.entries()[i].text(), expected[i].second) << what << " #" << i;
   }
 }
 
@@ -85,12 +85,12 @@ TEST_F(DescriptionsTest, FindIsCaseBlindAndTakesTheLastMatch) {
                            .Entry("os2", "Later OS/2"));
   ASSERT_TRUE(Load());
   EXPECT_EQ(table.entries().size(), 4u);
-  const std::string* lang = table.FindDescription(UpperCrc32("COMP.LANG"));
+  const DescriptionEntry* lang = table.FindDescription(UpperCrc32("COMP.LANG"));
   ASSERT_NE(lang, nullptr);
-  EXPECT_EQ(*lang, "Languages");
-  const std::string* os2 = table.FindDescription(UpperCrc32("OS2"));
+  EXPECT_EQ(lang->text(), "Languages");
+  const DescriptionEntry* os2 = table.FindDescription(UpperCrc32("OS2"));
   ASSERT_NE(os2, nullptr);
-  EXPECT_EQ(*os2, "Later OS/2");
+  EXPECT_EQ(os2->text(), "Later OS/2");
   ASSERT_NE(table.FindDescription(UpperCrc32("other")), nullptr);
   EXPECT_EQ(table.FindDescription(UpperCrc32("MISSING")), nullptr);
 }
@@ -101,9 +101,9 @@ TEST_F(DescriptionsTest, FindFirstTakesTheFirstMatch) {
                            .Entry("Other", "Something")
                            .Entry("os2", "Later OS/2"));
   ASSERT_TRUE(Load());
-  const std::string* os2 = table.FindFirstDescription(UpperCrc32("OS2"));
+  const DescriptionEntry* os2 = table.FindFirstDescription(UpperCrc32("OS2"));
   ASSERT_NE(os2, nullptr);
-  EXPECT_EQ(*os2, "First OS/2");
+  EXPECT_EQ(os2->text(), "First OS/2");
   EXPECT_EQ(table.FindFirstDescription(UpperCrc32("MISSING")), nullptr);
   table.ReleaseDescriptions();
   EXPECT_EQ(table.FindFirstDescription(UpperCrc32("OS2")), nullptr);
@@ -128,14 +128,14 @@ TEST_F(DescriptionsTest, LookupsAgreeWithAScanOfTheEntries) {
   ASSERT_TRUE(Load("SECOND.DES"));
   for (int k = 0; k < 1300; ++k) {
     const std::uint32_t crc = UpperCrc32("TAG" + Dec(k));
-    const std::string *first_text = nullptr, *last_text = nullptr;
+    const DescriptionEntry *first = nullptr, *last = nullptr;
     for (const DescriptionEntry& entry : table.entries()) {
       if (entry.tag_crc != crc) continue;
-      if (!first_text) first_text = &entry.text;
-      last_text = &entry.text;
+      if (!first) first = &entry;
+      last = &entry;
     }
-    ASSERT_EQ(table.FindFirstDescription(crc), first_text) << k;
-    ASSERT_EQ(table.FindDescription(crc), last_text) << k;
+    ASSERT_EQ(table.FindFirstDescription(crc), first) << k;
+    ASSERT_EQ(table.FindDescription(crc), last) << k;
   }
 }
 
@@ -162,7 +162,7 @@ TEST_F(DescriptionsTest, AtMost5000EntriesAcrossLoads) {
   Install("VX2RA.DES", big);
   ASSERT_TRUE(Load());
   ASSERT_EQ(table.entries().size(), 5000u);
-  EXPECT_EQ(table.entries().back().text, "Text 5000");
+  EXPECT_EQ(table.entries().back().text(), "Text 5000");
   EXPECT_EQ(table.entries().back().tag_crc, UpperCrc32("TAG5000"));
   EXPECT_TRUE(Load());  // a full table takes no more
   EXPECT_EQ(table.entries().size(), 5000u);
@@ -175,8 +175,8 @@ TEST_F(DescriptionsTest, AtMost5000EntriesAcrossLoads) {
   ASSERT_TRUE(Load("FEW.DES"));
   ASSERT_TRUE(Load("VX2RA.DES"));  // appends up to the limit
   ASSERT_EQ(table.entries().size(), 5000u);
-  EXPECT_EQ(table.entries()[4998].text, "Text 1");
-  EXPECT_EQ(table.entries()[4999].text, "Text 2");
+  EXPECT_EQ(table.entries()[4998].text(), "Text 1");
+  EXPECT_EQ(table.entries()[4999].text(), "Text 2");
 }
 
 /// Free memory shrinking by one entry for each entry the table holds.

@@ -17,9 +17,9 @@ void FolderTitle(const RecordReader& area, std::uint32_t tag_crc, const FolderSw
   const std::span<std::uint8_t> text = title.first(kTitleText);
   title[kTitleText] = 0;
   if (switches.external) {
-    if (const std::string* found = descriptions.FindDescription(tag_crc)) {
-      const std::size_t n = std::min(found->size(), kTitleText);
-      std::copy_n(found->begin(), n, text.begin());
+    if (const DescriptionEntry* found = descriptions.FindDescription(tag_crc)) {
+      const std::size_t n = std::min(found->text().size(), kTitleText);
+      std::copy_n(found->text().begin(), n, text.begin());
       std::fill(text.begin() + static_cast<long>(n), text.end(), 0);
       return;
     }

@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!loaded) return 0;
   if (table.entries().size() > DescriptionTable::kMaxEntries) __builtin_trap();
   for (const DescriptionEntry& entry : table.entries()) {
-    if (entry.text.size() > DescriptionTable::kMaxText) __builtin_trap();
-    const std::string* found = table.FindDescription(entry.tag_crc);
+    if (entry.text().size() > DescriptionTable::kMaxText) __builtin_trap();
+    const DescriptionEntry* found = table.FindDescription(entry.tag_crc);
     if (found == nullptr) __builtin_trap();
   }
   table.ReleaseDescriptions();

@@ -92,8 +92,8 @@ void AreaName(const RecordReader& area, const std::string& tag, const ControlSet
     }
   }
   if (modes.external && modes.descriptions) {
-    if (const std::string* text = modes.descriptions->FindFirstDescription(UpperCrc32(tag)))
-      name->assign(*text, 0, kNameBytes);
+    if (const DescriptionEntry* found = modes.descriptions->FindFirstDescription(UpperCrc32(tag)))
+      name->assign(found->text().substr(0, kNameBytes));
   }
 }
 
