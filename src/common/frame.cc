@@ -122,14 +122,11 @@ void Frame::WriteAt(int column, int row, std::string_view text, int foreground, 
   if (text.empty()) return;
   long offset = ((static_cast<long>(row) - 1) * screen_info_.columns + (column - 1)) * 2 +
                 screen_info_.page_offset;
-  auto attribute = static_cast<Cell>(((background & 0x0F) << 4 | (foreground & 0x0F)) << 8);
+  const auto attribute = static_cast<std::uint8_t>((background & 0x0F) << 4 | (foreground & 0x0F));
   // Cells go in at every second byte; an offset off the cell grid is not
   // shown, and the screen drops what lies outside it.
   if (offset % 2 != 0) return;
-  Cell cells[kMaxText];
-  std::size_t count = 0;
-  for (char c : text) cells[count++] = static_cast<Cell>(attribute | static_cast<std::uint8_t>(c));
-  platform_.screen.PutRun(offset / 2, cells, count);
+  platform_.screen.PutText(offset / 2, attribute, text);
 }
 
 void Frame::StatusLine(std::string_view text, int foreground) {

@@ -25,24 +25,34 @@ void Screen::Put(long index, Cell cell) {
 }
 
 void Screen::PutRun(long index, const Cell* cells, std::size_t count) {
+  Store(index, count, [cells](std::size_t i) { return cells[i]; });
+}
+
+void Screen::PutText(long index, std::uint8_t attribute, std::string_view text) {
+  const auto high = static_cast<Cell>(attribute << 8);
+  Store(index, text.size(),
+        [high, &text](std::size_t i) { return static_cast<Cell>(high | static_cast<std::uint8_t>(text[i])); });
+}
+
+template <typename CellAt>
+void Screen::Store(long index, std::size_t count, CellAt cell_at) {
+  std::size_t skip = 0;
   if (index < 0) {
-    auto skip = static_cast<std::size_t>(-index);
+    skip = static_cast<std::size_t>(-index);
     if (skip >= count) return;
-    cells += skip;
-    count -= skip;
     index = 0;
   }
   if (index >= kScreenCells) return;
-  count = std::min(count, static_cast<std::size_t>(kScreenCells - index));
+  count = std::min(count - skip, static_cast<std::size_t>(kScreenCells - index));
   // Status rows are rewritten for every area, mostly with what they already
-  // hold: find the changed span with plain scans before touching anything.
+  // hold: find the changed span before touching anything.
   Cell* target = cells_.data() + index;
   std::size_t first = 0;
-  while (first < count && target[first] == cells[first]) ++first;
+  while (first < count && target[first] == cell_at(skip + first)) ++first;
   if (first == count) return;
   std::size_t end = count;
-  while (target[end - 1] == cells[end - 1]) --end;
-  std::copy(cells + first, cells + end, target + first);
+  while (target[end - 1] == cell_at(skip + end - 1)) --end;
+  for (std::size_t i = first; i < end; ++i) target[i] = cell_at(skip + i);
   if (renderer_)
     renderer_->CellsChanged(*this, static_cast<int>(index + static_cast<long>(first)),
                             static_cast<int>(end - first));

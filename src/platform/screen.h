@@ -47,6 +47,8 @@ class Screen {
   void Put(long index, Cell cell);
   /// Stores consecutive cells from `index`; those past the last cell are dropped.
   void PutRun(long index, const Cell* cells, std::size_t count);
+  /// PutRun of the characters of `text`, all in `attribute`.
+  void PutText(long index, std::uint8_t attribute, std::string_view text);
 
   /// Setting the video mode again: every cell blank on black, cursor home.
   void Clear();
@@ -76,6 +78,8 @@ class Screen {
 
  private:
   void ScrollUp();
+  template <typename CellAt>
+  void Store(long index, std::size_t count, CellAt cell_at);
 
   std::array<Cell, kScreenCells> cells_;
   int cursor_column_ = 0;

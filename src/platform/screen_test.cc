@@ -59,17 +59,37 @@ TEST(ScreenTest, PutRunKeepsOnlyTheCellsOnTheScreen) {
   } cases[] = {
       {0, 0, 5, 0}, {1997, 1997, 3, 0}, {-2, 0, 3, 2}, {-5, -1, 0, 0}, {2000, -1, 0, 0},
   };
-  for (const Case& c : cases) {
-    Recorder recorder;
-    Screen screen(&recorder);
-    screen.PutRun(c.index, run, 5);
-    int changed = 0;
-    for (int i = 0; i < kScreenCells; ++i) changed += screen.At(i) != 0x0720;
-    EXPECT_EQ(changed, c.stored) << c.index;
-    for (int k = 0; k < c.stored; ++k)
-      EXPECT_EQ(screen.At(c.first_stored + k), run[c.run_offset + k]) << c.index;
-    EXPECT_EQ(recorder.events.size(), c.stored ? 1u : 0u) << c.index;
+  // The same run as cells and as text in one attribute.
+  for (bool as_text : {false, true}) {
+    for (const Case& c : cases) {
+      Recorder recorder;
+      Screen screen(&recorder);
+      if (as_text) {
+        screen.PutText(c.index, 0x07, "ABCDE");
+      } else {
+        screen.PutRun(c.index, run, 5);
+      }
+      int changed = 0;
+      for (int i = 0; i < kScreenCells; ++i) changed += screen.At(i) != 0x0720;
+      EXPECT_EQ(changed, c.stored) << c.index;
+      for (int k = 0; k < c.stored; ++k)
+        EXPECT_EQ(screen.At(c.first_stored + k), run[c.run_offset + k]) << c.index;
+      EXPECT_EQ(recorder.events.size(), c.stored ? 1u : 0u) << c.index;
+    }
   }
+}
+
+TEST(ScreenTest, RewrittenTextTellsOnlyTheChangedSpan) {
+  Recorder recorder;
+  Screen screen(&recorder);
+  screen.PutText(160, 0x03, "Writing area: COMP.LANG   ");
+  recorder.events.clear();
+  screen.PutText(160, 0x03, "Writing area: COMP.OS2    ");
+  screen.PutText(160, 0x03, "Writing area: COMP.OS2    ");  // the same again: nothing
+  screen.PutText(160, 0x04, "W");                           // colour alone changes a cell
+  EXPECT_EQ(recorder.events, (std::vector<std::string>{"cells 179+4", "cells 160+1"}));
+  EXPECT_EQ(screen.RowText(2), "Writing area: COMP.OS2");
+  EXPECT_EQ(screen.At(0, 2), 0x0457);
 }
 
 TEST(ScreenTest, ClearBlanksCellsAndHomesTheCursor) {
