@@ -20,7 +20,9 @@ void LinuxMachine::Interrupt(std::uint8_t number, Registers& registers) {
   if (number == 0x28) {
     // The DOS idle call: give the processor away, but not thousands of times
     // a second, which on a busy machine would only stretch the run; the
-    // kernel shares the processor by itself in between.
+    // kernel shares the processor by itself in between. The programs call
+    // it a few times per area, so even the clock is read only now and then.
+    if (idle_calls_++ % 16 != 0) return;
     std::int64_t now = MonotonicMicroseconds();
     if (now - last_yield_us_ >= 1000) {
       sched_yield();

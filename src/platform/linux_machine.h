@@ -16,6 +16,7 @@ class LinuxMachine : public Machine {
 
  private:
   std::int64_t last_yield_us_ = -1000000;
+  unsigned idle_calls_ = 0;
 };
 
 }  // namespace vx
