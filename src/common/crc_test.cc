@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace vx {
@@ -34,6 +35,29 @@ TEST(CrcTest, TableAndPlainFormAgree) {
   }
   EXPECT_EQ(Crc32(bytes, text.size()), crc);
   EXPECT_NE(Crc32(bytes, text.size()), UpperCrc32(text));
+}
+
+TEST(CrcTest, EightByteStepsAgreeWithByteSteps) {
+  // Every length around the eight-byte blocks, bytes of every kind: letters
+  // of both cases, the bytes around them, and high bytes.
+  std::mt19937 random(1994);
+  const std::string alphabet("aAzZ@[`{09._-\x80\xE1\xFF\x00 ", 18);
+  for (std::size_t length = 0; length <= 40; ++length) {
+    for (int round = 0; round < 20; ++round) {
+      std::string text;
+      for (std::size_t k = 0; k < length; ++k)
+        text += round % 2 ? alphabet[random() % alphabet.size()] : static_cast<char>(random());
+      std::uint32_t plain = 0xFFFFFFFFu, upper = 0xFFFFFFFFu;
+      for (char c : text) {
+        auto b = static_cast<std::uint8_t>(c);
+        plain = UpdateCrc32(b, plain);
+        upper = UpdateCrc32(b >= 'a' && b <= 'z' ? static_cast<std::uint8_t>(b - 0x20) : b, upper);
+      }
+      const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+      ASSERT_EQ(Crc32(bytes, text.size()), plain) << length << " " << round;
+      ASSERT_EQ(UpperCrc32(text), upper) << length << " " << round;
+    }
+  }
 }
 
 }  // namespace
