@@ -66,6 +66,14 @@ void AreaFileImage::Release() {
   loaded_ = false;
 }
 
+void AreaFileImage::Prefetch(std::uint64_t offset, std::size_t length) const {
+  if (!loaded_ || offset >= size_) return;
+  const std::size_t end = static_cast<std::size_t>(std::min<std::uint64_t>(offset + length, size_));
+  constexpr std::size_t kLine = 64;
+  for (auto at = static_cast<std::size_t>(offset); at < end; at += kLine)
+    __builtin_prefetch(bytes_.data() + at);
+}
+
 AreaFileError AreaFileImage::Record(File& file, std::uint64_t offset,
                                     std::span<std::uint8_t> scratch, RecordReader* record) const {
   const std::size_t length = scratch.size();

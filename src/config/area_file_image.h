@@ -47,6 +47,9 @@ class AreaFileImage {
   /// view lasts as long as the image and `scratch`.
   AreaFileError Record(File& file, std::uint64_t offset, std::span<std::uint8_t> scratch,
                        RecordReader* record) const;
+  /// A walk in another order than the file's tells the image the record it
+  /// takes next, so that its bytes are on their way meanwhile.
+  void Prefetch(std::uint64_t offset, std::size_t length) const;
 
  private:
   ByteBuffer bytes_;

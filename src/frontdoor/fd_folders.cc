@@ -84,6 +84,8 @@ void WriteFoldersFD(Frame& frame, const EchoConfig& config, FrontDoorSetup& setu
   std::size_t file_size = 0;
   for (int i = 1; i <= count; ++i) {
     const AreaPlace place = PlaceOfArea(config, i, switches.groupsort);
+    if (switches.groupsort && i < count)
+      image->Prefetch(PlaceOfArea(config, i + 1, true).offset, record_size);
     RecordReader area;
     CheckAreaFileIo(
         image->Record(*areas, place.offset, std::span(scratch.data(), record_size), &area),

@@ -106,6 +106,8 @@ void WriteFoldersIM(Frame& frame, EchoConfig& config, InterMailSystem& system,
   for (int i = 1; i <= count; ++i) {
     if (i % kTimeSliceEvery == 0) frame.ReleaseTimeSlice();
     const AreaPlace place = PlaceOfArea(config, i, switches.groupsort);
+    if (switches.groupsort && i < count)
+      image->Prefetch(PlaceOfArea(config, i + 1, true).offset, record_read + area_link::kSize);
     RecordReader area;
     CheckAreaFileIo(
         image->Record(*areas, place.offset, std::span(scratch.data(), record_read), &area),
