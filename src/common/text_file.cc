@@ -39,6 +39,16 @@ int TextFileReader::Open(FileSystem& files, const std::string& path) {
   return 0;
 }
 
+std::size_t TextFileReader::LinesLeft() const {
+  std::size_t lines = 0;
+  for (std::size_t at = position_; at < data_.size(); ++lines) {
+    const void* lf = std::memchr(data_.data() + at, '\n', data_.size() - at);
+    if (!lf) return lines + 1;
+    at = static_cast<std::size_t>(static_cast<const char*>(lf) - data_.data()) + 1;
+  }
+  return lines;
+}
+
 bool TextFileReader::ReadLine(std::string* line) {
   line->clear();
   if (AtEnd()) return false;

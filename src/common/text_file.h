@@ -21,6 +21,9 @@ class TextFileReader {
   /// The next line, at most 255 characters (the rest of a longer line is
   /// dropped). False at the end of the file.
   bool ReadLine(std::string* line);
+  /// How many lines are left, counting line feeds: enough to size a table
+  /// before reading them.
+  std::size_t LinesLeft() const;
 
  private:
   std::vector<char> data_;

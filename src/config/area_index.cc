@@ -196,9 +196,23 @@ void EchoConfig::SortAreaList(int low, int high) {
     }
     HoareSort(rank, order, low, low, high);
   }
-  std::vector<AreaEntry> sorted(count);
-  for (std::size_t k = 0; k < count; ++k) sorted[k] = area_list[order[k]];
-  std::copy(sorted.begin(), sorted.end(), area_list.begin() + static_cast<long>(first));
+  // The entries move along the cycles of the order, without a second list;
+  // a position done holds its own number.
+  for (std::size_t k = 0; k < count; ++k) {
+    if (order[k] == first + k) continue;
+    const AreaEntry held = area_list[first + k];
+    std::size_t at = k;
+    for (;;) {
+      const std::size_t from = order[at] - first;
+      order[at] = static_cast<std::uint32_t>(first + at);
+      if (from == k) {
+        area_list[first + at] = held;
+        break;
+      }
+      area_list[first + at] = area_list[first + from];
+      at = from;
+    }
+  }
 }
 
 void EchoConfig::FreeAreaData() {

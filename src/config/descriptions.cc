@@ -29,6 +29,8 @@ bool DescriptionTable::LoadDescriptions(Platform& platform, const std::string& f
   if (reader.Open(platform.files, ProgramDirectory(platform) + file_name) != 0) return false;
   std::string read;
   entries_.reserve(kMaxEntries);
+  // Sized once for what the file can hold, not doubled along the way.
+  Reserve(std::min(kMaxEntries, entries_.size() + reader.LinesLeft()));
   while (!reader.AtEnd() && entries_.size() < kMaxEntries) {
     reader.ReadLine(&read);
     const std::string_view line = WithoutBlanks(read);
@@ -59,13 +61,18 @@ void DescriptionTable::ReleaseDescriptions() {
   used_slots_ = 0;
 }
 
+void DescriptionTable::Reserve(std::size_t entries) {
+  std::size_t size = std::max<std::size_t>(64, slots_.size());
+  while (size < 2 * entries) size *= 2;
+  if (size == slots_.size()) return;
+  std::vector<Slot> old(size);
+  old.swap(slots_);
+  for (const Slot& slot : old)
+    if (slot.first != kNoEntry) slots_[Place(slot.tag_crc)] = slot;
+}
+
 void DescriptionTable::Add(const DescriptionEntry& entry) {
-  if (2 * (used_slots_ + 1) > slots_.size()) {
-    std::vector<Slot> old(std::max<std::size_t>(64, 2 * slots_.size()));
-    old.swap(slots_);
-    for (const Slot& slot : old)
-      if (slot.first != kNoEntry) slots_[Place(slot.tag_crc)] = slot;
-  }
+  if (2 * (used_slots_ + 1) > slots_.size()) Reserve(used_slots_ + 1);
   const auto position = static_cast<std::uint32_t>(entries_.size());
   Slot& slot = slots_[Place(entry.tag_crc)];
   if (slot.first == kNoEntry) {

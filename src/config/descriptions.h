@@ -53,6 +53,8 @@ class DescriptionTable {
   static constexpr std::uint32_t kNoEntry = 0xFFFFFFFF;
 
   void Add(const DescriptionEntry& entry);
+  /// Room in the slots for `entries` tag CRCs.
+  void Reserve(std::size_t entries);
   const Slot* SlotOf(std::uint32_t tag_crc) const;
   std::size_t Place(std::uint32_t tag_crc) const;
 

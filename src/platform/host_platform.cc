@@ -1,5 +1,6 @@
 #include "platform/host_platform.h"
 
+#include <malloc.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -99,6 +100,11 @@ bool IsUsableTerminal() {
 int RunOnHost(int argc, char** argv, Driver driver) {
   // A reader that goes away must not cut the program short in its files.
   std::signal(SIGPIPE, SIG_IGN);
+  // Memory the programs free is taken again by their next needs instead of
+  // going back to the system: each fresh page costs a fault, and a run asks
+  // for a few megabytes in passing (lists, sort keys, file images).
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
 
   HostEnvironment environment(argc, argv);
   RealFileSystem files;
