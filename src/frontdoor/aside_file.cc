@@ -1,5 +1,7 @@
 #include "frontdoor/aside_file.h"
 
+#include "common/program_stop.h"
+
 namespace vx {
 
 std::string DirectoryPart(const std::string& path) {
@@ -53,6 +55,19 @@ void AsideFile::Drop() {
     files_.Remove(temporary_);
     temporary_.clear();
   }
+}
+
+void RecordStream::Add(std::span<const std::uint8_t> record) {
+  if (pending_.size() + record.size() > kPiece) {
+    Finish();
+    pending_.reserve(kPiece);
+  }
+  pending_.insert(pending_.end(), record.begin(), record.end());
+}
+
+void RecordStream::Finish() {
+  if (!pending_.empty()) CheckIo(file_.Write(pending_.data(), pending_.size()), write_location_);
+  pending_.clear();
 }
 
 }  // namespace vx

@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 
@@ -36,6 +38,26 @@ class AsideFile {
   std::unique_ptr<File> file_;
   std::string target_;
   std::string temporary_;
+};
+
+/// Records on their way into an aside file, gathered into pieces of 64 KiB
+/// that are written as they fill: a run needs no image of the whole file,
+/// and the bytes reach the file while later records are still being made.
+/// A failed write is the run-time error stop at `write_location`.
+class RecordStream {
+ public:
+  RecordStream(AsideFile& file, std::uint16_t write_location)
+      : file_(file), write_location_(write_location) {}
+  void Add(std::span<const std::uint8_t> record);
+  /// Writes what is left.
+  void Finish();
+
+ private:
+  static constexpr std::size_t kPiece = std::size_t{64} << 10;
+
+  AsideFile& file_;
+  std::uint16_t write_location_;
+  std::vector<std::uint8_t> pending_;
 };
 
 /// The directory part of a DOS path text, up to its last '\', '/' or ':';

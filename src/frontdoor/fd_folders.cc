@@ -20,7 +20,6 @@
 #include "frontdoor/front_door_setup.h"
 #include "frontdoor/mailer_run.h"
 #include "frontdoor/mailer_tables.h"
-#include "platform/byte_buffer.h"
 
 namespace vx {
 namespace {
@@ -79,9 +78,7 @@ void WriteFoldersFD(Frame& frame, const EchoConfig& config, FrontDoorSetup& setu
   RecordWriter mailer = setup.Record();
   std::array<std::uint8_t, ar::kSize> scratch;
   std::string line;
-  // FOLDER.FD is made whole in memory and written at once.
-  ByteBuffer file(static_cast<std::size_t>(count) * fr::kSize);
-  std::size_t file_size = 0;
+  RecordStream file(folders, kFolderWriteLocation);
   for (int i = 1; i <= count; ++i) {
     const AreaPlace place = PlaceOfArea(config, i, switches.groupsort);
     if (switches.groupsort && i < count)
@@ -115,10 +112,9 @@ void WriteFoldersFD(Frame& frame, const EchoConfig& config, FrontDoorSetup& setu
     std::uint32_t flags = 0;
     if (!FrontDoorBehaviour(storage, area.Get(ar::kAreaKind), &flags)) continue;
     out.Set(fr::kBehaviour, flags);
-    std::copy(folder.begin(), folder.end(), file.data() + file_size);
-    file_size += folder.size();
+    file.Add(folder);
   }
-  if (file_size > 0) CheckIo(folders.Write(file.data(), file_size), kFolderWriteLocation);
+  file.Finish();
   CheckIo(areas->Close(), kAreaCloseLocation);
   descriptions.ReleaseDescriptions();
   frame.WriteAt(1, frame.status_row, std::string(kAreaRowBlanks, ' '), colour::kCyan,

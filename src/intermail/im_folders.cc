@@ -22,7 +22,6 @@
 #include "intermail/fd_sys_layout.h"
 #include "intermail/im_folder_record.h"
 #include "intermail/inter_mail_system.h"
-#include "platform/byte_buffer.h"
 
 namespace vx {
 namespace {
@@ -100,9 +99,7 @@ void WriteFoldersIM(Frame& frame, EchoConfig& config, InterMailSystem& system,
   std::array<std::uint8_t, ar::kSize> scratch;
   std::array<std::uint8_t, area_link::kSize> link_scratch;
   std::string line;
-  // IMFOLDER.CFG is made whole in memory and written at once.
-  ByteBuffer file(static_cast<std::size_t>(count) * im::kSize);
-  std::size_t file_size = 0;
+  RecordStream file(folders, kFolderWriteLocation);
   for (int i = 1; i <= count; ++i) {
     if (i % kTimeSliceEvery == 0) frame.ReleaseTimeSlice();
     const AreaPlace place = PlaceOfArea(config, i, switches.groupsort);
@@ -140,10 +137,9 @@ void WriteFoldersIM(Frame& frame, EchoConfig& config, InterMailSystem& system,
     if (config.layout_v100) storage = StorageKindV100(area.Get(ar::kBoard));
     out.Set(im::kFileType, InterMailFileType(storage));
     out.Set(im::kBehaviour, InterMailBehaviour(storage, area.Get(ar::kAreaKind)));
-    std::copy(folder.begin(), folder.end(), file.data() + file_size);
-    file_size += folder.size();
+    file.Add(folder);
   }
-  if (file_size > 0) CheckIo(folders.Write(file.data(), file_size), kFolderWriteLocation);
+  file.Finish();
   CheckIo(areas->Close(), kAreaCloseLocation);
   frame.WriteAt(1, frame.status_row, std::string(kAreaRowBlanks, ' '), colour::kCyan,
                 colour::kBlack);
