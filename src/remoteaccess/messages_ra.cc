@@ -1,6 +1,7 @@
 #include "remoteaccess/messages_ra.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "common/frame.h"
 #include "common/program_stop.h"
