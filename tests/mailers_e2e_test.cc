@@ -100,7 +100,7 @@ TEST_F(MailersE2eTest, FrontDoorUsageAndFailures) {
   EXPECT_EQ(usage[8], "Groupsort   or g    Sort folders by group");
 
   r = RunProgram({"E"});
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 250);  // nothing written is no success
   EXPECT_EQ(StatusRows(r).back(), "Unable to read external descriptions file");
   EXPECT_EQ(ReadFile(FolderFile()), std::vector<std::uint8_t>({'o', 'l', 'd'}));
   EXPECT_EQ(ReadFile(MailerFile()), c.mailer.Bytes());
@@ -138,7 +138,7 @@ TEST_F(MailersE2eTest, InterMailFailures) {
   MailerCase c = Generated(Mailer::kInterMail, 22);
   Install(c, Mailer::kInterMail, false);
   RunResult r = RunProgram({"e"});
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 250);  // nothing written is no success
   EXPECT_EQ(StatusRows(r).back(), "Unable to read external descriptions file");
   EXPECT_EQ(ReadFile(FolderFile()), std::vector<std::uint8_t>({'o', 'l', 'd'}));
   EXPECT_EQ(ReadFile(MailerFile()), c.mailer.Bytes());

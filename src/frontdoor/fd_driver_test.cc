@@ -420,7 +420,7 @@ TEST(FrontDoorDriverTest, FailureRowsLeaveTheOldFiles) {
          r.p.files.Remove("/opt/vx/VX2IM.DES");
          r.p.environment.arguments = {"E"};
        },
-       "Unable to read external descriptions file", 14, 10, true, 0},
+       "Unable to read external descriptions file", 14, 10, true, 250},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);

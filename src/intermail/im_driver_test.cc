@@ -319,7 +319,7 @@ TEST(InterMailDriverTest, FailureRowsLeaveTheOldFiles) {
          r.p.files.Remove("/opt/vx/VX2IM.DES");
          r.p.environment.arguments = {"external"};
        },
-       "Unable to read external descriptions file", 14, 9, true, 0},
+       "Unable to read external descriptions file", 14, 9, true, 250},
       {"no memory for sealing",
        [](MailerRun& r) { r.p.memory.free = MailerSystemFile::kSealingMemory - 1; },
        "Unable to write FD.SYS, not enough memory.", 12, 11, false, 250},

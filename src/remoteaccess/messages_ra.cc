@@ -93,9 +93,8 @@ std::string CheckWriteMessage(int code, const std::string& name) {
 
 void CheckWrite(Frame& frame, int code, std::string_view label, const std::string& name) {
   if (code == 0) return;
-  frame.WriteAt(1, frame.status_row, CheckWriteMessage(code, name), colour::kLightRed,
-                colour::kBlack);
-  frame.WriteAt(1, frame.status_row + 1, label, colour::kLightRed, colour::kBlack);
+  frame.WriteLine(frame.status_row, CheckWriteMessage(code, name), colour::kLightRed);
+  frame.WriteLine(frame.status_row + 1, label, colour::kLightRed);
   frame.SetCursor(1, frame.status_row + 1);
   frame.ShowCursor();
   Halt(kWriteFailed);

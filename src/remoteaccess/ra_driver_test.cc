@@ -605,7 +605,9 @@ TEST_F(RaDriverTest, EveryFailureKeepsTheOldMessagesFile) {
     int exit_code;
     Lines lines;
   } failures[] = {
-      {"descriptions file missing", {"E"}, [] {}, 0, {"Unable to read descriptions file"}},
+      // on a row of its own below the control file's line; nothing converted
+      {"descriptions file missing", {"E"}, [] {}, 250,
+       {kReadingControl, "Unable to read descriptions file"}},
       {"control file missing", {}, [this] { fake.files.Remove("/opt/vx/VX2RA.CTL"); }, 255,
        {"Control file /opt/vx/VX2RA.CTLdoes not exist"}},
       {"bad control line", {}, [this] { fake.files.AddFile("/opt/vx/VX2RA.CTL", "\nBAD\n"); }, 255,
@@ -676,8 +678,8 @@ TEST_F(RaDriverTest, WriteFailuresEndThroughCheckWrite) {
          f.write_code = 101;
          f.write_put = 224;
        },
-       // over the rest of "Writing area: AREA2", as the screen has it
-       {"Disk write errorEA2", "ConvertAreas"}},
+       // over "Writing area: AREA2", with nothing of it left
+       {"Disk write error", "ConvertAreas"}},
       {"area file read",
        [](FaultyFiles& f) {
          f.read_fault = 100;
