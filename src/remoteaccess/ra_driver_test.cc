@@ -483,6 +483,19 @@ TEST_F(RaDriverTest, SkippedAreasLeaveTheirBoardBlank) {
                                   "Address: 3:3/3.3 not found in CONFIG.RA", kWritten}));
 }
 
+TEST_F(RaDriverTest, EachAddressLineReplacesTheOneBeforeWhole) {
+  setup.akas.push_back({32767, 32767, 32767, 32767});
+  AreaSpec longer = Hudson("LONGER", 1);
+  longer.aka = 3;
+  AreaSpec shorter = Hudson("SHORTER", 2);
+  shorter.aka = 2;
+  areas.areas = {longer, shorter};
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(StatusLines(), (Lines{kReadingControl, kReadingConfig, kReadingSetup,
+                                  "Writing area: SHORTER",
+                                  "Address: 3:3/3.3 not found in CONFIG.RA", kWritten}));
+}
+
 TEST_F(RaDriverTest, OverridesApplyInFileOrder) {
   control =
       "GROUP A 1 2 3 4 5 6 7 NO 0 0\n"
