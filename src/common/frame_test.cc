@@ -8,6 +8,7 @@
 
 #include "common/program_stop.h"
 #include "common/text.h"
+#include "platform/terminal_renderer.h"
 #include "testing/fake_platform.h"
 
 namespace vx {
@@ -218,6 +219,27 @@ TEST(FrameTest, StopReportOnAFullScreenScrollsItUp) {
   // The log has the title's top row that went off, then the screen.
   EXPECT_EQ(fake.Output().find("\u2554"), 0u);
   EXPECT_NE(fake.Output().find("line 25\nRuntime error 101 at 0000:0503.\n"), std::string::npos);
+}
+
+TEST(FrameTest, OnATerminalTheReportAndThenThePromptComeBelowTheLines) {
+  FakePlatform fake;
+  std::string out;
+  TerminalRenderer terminal([&out](std::string_view text) { out += text; }, false);
+  fake.screen.SetRenderer(&terminal);
+  Platform platform = fake.platform();
+  const int code = RunProgram(platform, ProgramKind::kInterMail, [](Frame& frame) -> int {
+    frame.StatusLine("Reading : Vexlo v1.02 configuration.", colour::kCyan);
+    frame.StatusLine("Writing : C:\\IM\\IMFOLDER.CFG.", colour::kCyan);
+    frame.WriteLine(frame.status_row, "Writing area: AREA", colour::kCyan);
+    RuntimeError(101, 0x0607);
+  });
+  fake.screen.Finish();
+  fake.screen.SetRenderer(nullptr);
+  EXPECT_EQ(code, 101);
+  // Blanks on blank cells are not sent, so the words come one by one.
+  EXPECT_NE(out.find("\x1b[11;1HRuntime\x1b[11;9Herror\x1b[11;15H101"), std::string::npos);
+  // The shell goes on where the terminal's cursor was put last.
+  EXPECT_TRUE(out.ends_with("\x1b[12;1H\x1b[?25h")) << out.substr(out.size() - 20);
 }
 
 TEST(FrameTest, LinesLeaveNothingOfWhatTheRowHeldBefore) {
