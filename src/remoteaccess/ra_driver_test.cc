@@ -496,6 +496,24 @@ TEST_F(RaDriverTest, EachAddressLineReplacesTheOneBeforeWhole) {
                                   "Address: 3:3/3.3 not found in CONFIG.RA", kWritten}));
 }
 
+TEST_F(RaDriverTest, ALongWriteFailureKeepsItsEndAboveTheStep) {
+  const std::string dir = "/ra/" + std::string(60, 'M');
+  control = "SYSTEMPATH /ra\nMESSAGEPATH " + dir + "\n";
+  Install();
+  fake.files.AddFile(dir + "/MESSAGES.RA", old_messages);
+  fake.files.SetReadOnly(dir + "/MESSAGES.RA", true);
+  EXPECT_EQ(fake.Run(RunRemoteAccess), 250);
+  const Lines lines = StatusLines();
+  ASSERT_EQ(lines.size(), 5u);
+  const std::string message = lines[2] + lines[3];
+  ASSERT_EQ(lines[2].size(), 80u);
+  EXPECT_EQ(message.rfind("Couldn't open ", 0), 0u) << message;
+  EXPECT_TRUE(message.ends_with(std::string(60, 'M') + "\\MESSAGES.RA (sharing not allowed)"))
+      << message;
+  EXPECT_EQ(lines[4], "WriteEmptyMessagesRA");
+  EXPECT_EQ(fake.screen.CursorRow() + 1, 12);
+}
+
 TEST_F(RaDriverTest, OverridesApplyInFileOrder) {
   control =
       "GROUP A 1 2 3 4 5 6 7 NO 0 0\n"
