@@ -1,8 +1,9 @@
 # Installation of the manual pages and the user guide, and the Debian package.
 #
-# Included from the top CMakeLists.txt after project(); the four programs install
-# themselves into bin/ from their own folders. `cmake --install <build>` then gives
-#   bin/VX-NOT bin/VX2RA bin/VX2FD bin/VX2IM
+# Included from the top CMakeLists.txt after project(); the four programs and
+# vxdump install themselves into bin/ from their own folders. `cmake --install
+# <build>` then gives
+#   bin/VX-NOT bin/VX2RA bin/VX2FD bin/VX2IM bin/vxdump
 #   share/man/man1/<program>.1.gz   (plain .1 when gzip is not found)
 #   share/doc/vexlo-tools/user-guide.md
 # and `cpack -G DEB` in the build directory makes vexlo-tools_<version>_<arch>.deb.
@@ -91,6 +92,7 @@ and never change them.
    SETUP.FD.
  - VX2IM converts the area list into InterMail's IMFOLDER.CFG and
    updates FD.SYS.
+ - vxdump prints any of these files as readable text.
 The programs run from a shell script or cron; their screen output is
 plain text when not on a terminal, and their exit codes tell the result.")
 

@@ -3,8 +3,10 @@
 // output, the files compared with the model of both converters.
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,6 +21,33 @@ using mailer_test::GenerateCase;
 using mailer_test::Mailer;
 using mailer_test::MailerCase;
 using mailer_test::Model;
+
+/// A small file system of its own over a directory, filled to the last
+/// block, with the directory's files put back in first.
+class FullDisk {
+ public:
+  explicit FullDisk(const std::string& dir) : dir_(dir) {
+    std::map<std::string, std::vector<std::uint8_t>> files;
+    for (const std::string& name : ListDir(dir)) files[name] = ReadFile(dir + "/" + name);
+    if (mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=64k") != 0) return;
+    mounted_ = true;
+    for (const auto& [name, bytes] : files) WriteFile(dir + "/" + name, bytes);
+    std::ofstream fill(dir + "/fill", std::ios::binary);
+    const std::string block(512, 'f');
+    while (fill.write(block.data(), block.size()) && fill.flush()) {
+    }
+  }
+  ~FullDisk() {
+    if (mounted_) umount2(dir_.c_str(), MNT_DETACH);
+  }
+  FullDisk(const FullDisk&) = delete;
+  FullDisk& operator=(const FullDisk&) = delete;
+  bool mounted() const { return mounted_; }
+
+ private:
+  std::string dir_;
+  bool mounted_ = false;
+};
 
 class MailersE2eTest : public ::testing::Test {
  protected:
@@ -100,7 +129,7 @@ TEST_F(MailersE2eTest, FrontDoorUsageAndFailures) {
   EXPECT_EQ(usage[8], "Groupsort   or g    Sort folders by group");
 
   r = RunProgram({"E"});
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 250);  // nothing written is no success
   EXPECT_EQ(StatusRows(r).back(), "Unable to read external descriptions file");
   EXPECT_EQ(ReadFile(FolderFile()), std::vector<std::uint8_t>({'o', 'l', 'd'}));
   EXPECT_EQ(ReadFile(MailerFile()), c.mailer.Bytes());
@@ -138,7 +167,7 @@ TEST_F(MailersE2eTest, InterMailFailures) {
   MailerCase c = Generated(Mailer::kInterMail, 22);
   Install(c, Mailer::kInterMail, false);
   RunResult r = RunProgram({"e"});
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_code, 250);  // nothing written is no success
   EXPECT_EQ(StatusRows(r).back(), "Unable to read external descriptions file");
   EXPECT_EQ(ReadFile(FolderFile()), std::vector<std::uint8_t>({'o', 'l', 'd'}));
   EXPECT_EQ(ReadFile(MailerFile()), c.mailer.Bytes());
@@ -149,6 +178,40 @@ TEST_F(MailersE2eTest, InterMailFailures) {
   EXPECT_EQ(r.exit_code, 255);
   EXPECT_EQ(StatusRows(r).back(), "Unable to open C:\\VX\\AREAFILE.VXX (not found)");
   EXPECT_EQ(ReadFile(MailerFile()), c.mailer.Bytes());
+}
+
+// A full disk is no "cannot be written" failure of the programs' own: the
+// write error stops the run with its number, the report below the lines.
+TEST_F(MailersE2eTest, FullDiskStopsWithTheWriteError) {
+  const struct {
+    Mailer mailer;
+    std::vector<std::string> rows;  ///< from row 7 on
+    std::vector<std::string> files;
+  } cases[] = {
+      {Mailer::kFrontDoor,
+       {"Assuming: FrontDoor v2.02/NC or higher", "Reading : Vexlo v1.10 configuration.",
+        "Writing C:\\MAILER\\FOLDER.FD.", "Writing area: LAST", "Runtime error 101 at 0000:0503."},
+       {"FOLDER.FD", "SETUP.FD", "fill"}},
+      {Mailer::kInterMail,
+       {"Assuming: InterMail v2.26 - v2.30", "Reading : Vexlo v1.10 configuration.",
+        "Writing : C:\\MAILER\\IMFOLDER.CFG.", "Writing area: LAST",
+        "Runtime error 101 at 0000:0607."},
+       {"FD.SYS", "IMFOLDER.CFG", "fill"}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.files[0]);
+    MailerCase c = Generated(k.mailer, 31);
+    std::filesystem::remove_all(dir / "c/MAILER");
+    Install(c, k.mailer);
+    FullDisk disk(dir / "c/MAILER");
+    if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+    const RunResult r = RunProgram({});
+    EXPECT_EQ(r.exit_code, 101);
+    EXPECT_EQ(StatusRows(r), k.rows);
+    EXPECT_EQ(ReadFile(FolderFile()), std::vector<std::uint8_t>({'o', 'l', 'd'}));
+    EXPECT_EQ(ReadFile(MailerFile()), c.mailer.Bytes());
+    EXPECT_EQ(ListDir(dir / "c/MAILER"), k.files);
+  }
 }
 
 }  // namespace

@@ -200,9 +200,12 @@ TEST_F(RemoteAccessE2eTest, FailuresKeepTheOldMessagesFile) {
     const char* control;  ///< replaces the control file when set
     int exit_code;
     std::string last_line;
+    std::vector<std::string> args = {};
   } cases[] = {
       {"AREAFILE.VX missing", "vx/AREAFILE.VX", nullptr, 250, "Unable to find AREAFILE.VX"},
       {"SETUP.VX missing", "vx/SETUP.VX", nullptr, 250, "Unable to open C:\\VX\\SETUP.VX (Not Found)."},
+      // below the control file's line, which stays whole
+      {"VX2RA.DES missing", "bin/VX2RA.DES", nullptr, 250, "Unable to read descriptions file", {"E"}},
       {"bad control line", nullptr, "\r\nSYSOPFLAGS X\r\n", 255, "Error reading control file line: 2"},
   };
   for (const Case& c : cases) {
@@ -210,15 +213,40 @@ TEST_F(RemoteAccessE2eTest, FailuresKeepTheOldMessagesFile) {
     WriteInputs();
     if (c.control) WriteFile(dir / "bin/VX2RA.CTL", std::string(c.control));
     if (c.remove) std::filesystem::remove(dir / c.remove);
-    RunResult result = e2e::Run(dir / "bin/VX2RA", {}, dir / "work",
+    RunResult result = e2e::Run(dir / "bin/VX2RA", c.args, dir / "work",
                            {{"DOSDRIVE_C", dir.path()}, {"VX", "C:\\VX"}, {"RA", "C:\\RA"}});
     EXPECT_EQ(result.exit_code, c.exit_code);
     TextLines lines = StatusLines(result);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), c.last_line);
+    if (lines.size() >= 2 && c.control == nullptr) {
+      EXPECT_EQ(lines[0], "Reading " + program_dir + "VX2RA.CTL");
+    }
     EXPECT_EQ(ReadFile(dir / "ra/MESSAGES.RA"), kOldMessages);
     EXPECT_EQ(ListDir(dir / "ra"), (TextLines{"CONFIG.RA", "MESSAGES.RA"}));
   }
+}
+
+TEST_F(RemoteAccessE2eTest, ALongLineRunsOnAndTheNextComesBelowIt) {
+  std::string long_dir = dir / "bin";
+  for (int i = 1; i <= 4; ++i) long_dir += "/very_long_directory_name_0" + std::to_string(i);
+  MakeDirs(long_dir);
+  CopyExecutable(VX2RA_EXE, long_dir + "/VX2RA");
+  WriteFile(long_dir + "/VX2RA.CTL", std::string("EXCLUDEGROUPS Z\r\n"));
+  WriteInputs();
+  RunResult result = e2e::Run(long_dir + "/VX2RA", {}, dir / "work",
+                              {{"DOSDRIVE_C", dir.path()}, {"VX", "C:\\VX"}, {"RA", "C:\\RA"}});
+  EXPECT_EQ(result.exit_code, 0);
+  const std::string reading =
+      "Reading " + std::filesystem::canonical(long_dir).string() + "/VX2RA.CTL";
+  ASSERT_GT(reading.size(), 80u);
+  ASSERT_LE(reading.size(), 160u);
+  const TextLines lines = StatusLines(result);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[0], reading.substr(0, 80));
+  EXPECT_EQ(lines[1], reading.substr(80));
+  EXPECT_EQ(lines[2], "Reading C:/RA/CONFIG.RA (v2.02)");
+  EXPECT_EQ(lines.back(), "C:/RA/MESSAGES.RA written.");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "common/frame.h"
 
+#include <algorithm>
 #include <new>
 
 #include "common/crc.h"
@@ -129,9 +130,47 @@ void Frame::WriteAt(int column, int row, std::string_view text, int foreground, 
   platform_.screen.PutText(offset / 2, attribute, text);
 }
 
+int Frame::RowsOf(std::string_view text) const {
+  const int columns = std::max(1, static_cast<int>(screen_info_.columns));
+  const int length = static_cast<int>(std::min(text.size(), kMaxText));
+  return (length + columns - 1) / columns;
+}
+
+int Frame::WriteLine(int row, std::string_view text, int foreground) {
+  text = text.substr(0, kMaxText);
+  if (text.empty()) return 0;
+  WriteAt(1, row, text, foreground, colour::kBlack);
+  const int columns = std::max(1, static_cast<int>(screen_info_.columns));
+  const int length = static_cast<int>(text.size());
+  const int rows = RowsOf(text);
+  if (const int rest = rows * columns - length; rest > 0) {
+    // The blanks of a freshly set video mode, as the terminal shows them.
+    WriteAt(1 + length % columns, row + rows - 1, std::string(static_cast<std::size_t>(rest), ' '),
+            colour::kLightGrey, colour::kBlack);
+  }
+  return rows;
+}
+
 void Frame::StatusLine(std::string_view text, int foreground) {
+  status_row += std::max(1, WriteLine(status_row, text, foreground));
+}
+
+void Frame::StatusLineOver(std::string_view text, int foreground) {
   WriteAt(1, status_row, text, foreground, colour::kBlack);
-  ++status_row;
+  status_row += std::max(1, RowsOf(text));
+}
+
+void Frame::WriteBelow(std::string_view text) {
+  int row = std::max(status_row, platform_.screen.LastUsedRow() + 2);
+  if (row > kScreenRows) {
+    // The bottom row is in use: one line feed there makes room.
+    SetCursor(1, kScreenRows);
+    Write("\r\n");
+    row = kScreenRows;
+  }
+  SetCursor(1, row);
+  Write(std::string(text) + "\r\n");
+  status_row = CursorRow();
 }
 
 void Frame::HideCursor() { platform_.screen.SetCursorVisible(false); }
@@ -180,7 +219,7 @@ int RunProgram(Platform& platform, ProgramKind kind, ProgramBody body) {
   Frame frame(platform, kind);
   int code = 0;
   auto report = [&](int number, std::uint16_t location) {
-    frame.Write("Runtime error " + Dec(number) + " at 0000:" + HexWord(location) + ".\r\n");
+    frame.WriteBelow("Runtime error " + Dec(number) + " at 0000:" + HexWord(location) + ".");
     return number;
   };
   try {

@@ -11,7 +11,8 @@ namespace vx {
 
 /// Screen colours in use.
 namespace colour {
-constexpr int kBlack = 0, kBlue = 1, kCyan = 3, kLightRed = 12, kYellow = 14, kWhite = 15;
+constexpr int kBlack = 0, kBlue = 1, kCyan = 3, kLightGrey = 7, kLightRed = 12, kYellow = 14,
+              kWhite = 15;
 }
 
 enum class ProgramKind { kNotify, kRemoteAccess, kFrontDoor, kInterMail };
@@ -37,8 +38,19 @@ class Frame {
   int ShowBanner(std::string_view title);
 
   void WriteAt(int column, int row, std::string_view text, int foreground, int background);
-  /// WriteAt(1, status_row, text, foreground, 0), then the row advances.
+  /// WriteAt(1, row, text, foreground, 0), then blanks to the end of the
+  /// last row the text reaches, so that nothing of a longer line written
+  /// there before is left. Returns the rows used (0 for an empty text).
+  int WriteLine(int row, std::string_view text, int foreground);
+  /// WriteLine on the status row, which then advances past every row the
+  /// text used, and at least by one.
   void StatusLine(std::string_view text, int foreground);
+  /// As StatusLine, but what the row holds past the end of the text stays.
+  void StatusLineOver(std::string_view text, int foreground);
+  /// Console text on a row of its own below everything on the screen
+  /// (scrolling when that is past the bottom), with the cursor left at
+  /// column 1 of the row below it.
+  void WriteBelow(std::string_view text);
 
   void HideCursor();
   void ShowCursor();
@@ -63,6 +75,9 @@ class Frame {
   const ScreenInfo& screen_info() const { return screen_info_; }
 
  private:
+  /// Screen rows a text from column 1 takes.
+  int RowsOf(std::string_view text) const;
+
   Platform& platform_;
   ProgramKind kind_;
   MultitaskerKind multitasker_ = 0;
@@ -73,7 +88,7 @@ class Frame {
 using ProgramBody = int (*)(Frame& frame);
 
 /// Runs a program: start-up, title step, then `body`. Halts and run-time
-/// error stops end here, the report written at the cursor; every ending
+/// error stops end here, the report written by WriteBelow; every ending
 /// shows the cursor and restores the break handling.
 int RunProgram(Platform& platform, ProgramKind kind, ProgramBody body);
 

@@ -11,8 +11,8 @@ struct ProgramHalt {
   int code;
 };
 
-/// The run-time error stop: the frame writes "Runtime error N at L." at the
-/// cursor and ends with N.
+/// The run-time error stop: the frame writes "Runtime error N at L." on a
+/// row of its own below the status lines and ends with N.
 struct RuntimeErrorStop {
   int code;
   std::uint16_t location;
@@ -29,6 +29,9 @@ inline void CheckIo(int code, std::uint16_t location) {
 
 /// Out of heap memory.
 constexpr int kHeapOverflow = 203;
+
+/// A run that stopped on a file it could not use, before it wrote anything.
+constexpr int kNothingWritten = 250;
 
 }  // namespace vx
 

@@ -94,8 +94,7 @@ FidoAddress EchoConfig::Aka(int k) const {
 }
 
 int EndAfterSystemFileError(Frame& frame, std::unique_ptr<EchoConfig>& config) {
-  frame.WriteAt(1, frame.status_row, config->last_error_text, colour::kLightRed, colour::kBlack);
-  ++frame.status_row;
+  frame.StatusLine(config->last_error_text, colour::kLightRed);
   config.reset();
   frame.ShowCursor();
   frame.SetCursor(1, frame.status_row);

@@ -48,7 +48,9 @@ int Body(Frame& frame) {
   setup.Save();
   if (setup.error_code != 0) StopRun(frame, setup.error_text, colour::kLightRed, false, 250);
   --frame.status_row;
-  frame.StatusLine("Writing " + setup.directory() + "SETUP.FD", colour::kCyan);
+  // Over the row the folder walk blanked to its own width, which has always
+  // left the rest of a long tag standing.
+  frame.StatusLineOver("Writing " + setup.directory() + "SETUP.FD", colour::kCyan);
   setup.UpdateChecksums();
   if (setup.error_code != 0) StopRun(frame, setup.error_text, colour::kLightRed, false, 250);
   CheckIo(folders.Commit(), kFolderCommitLocation);

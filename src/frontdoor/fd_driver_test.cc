@@ -420,7 +420,7 @@ TEST(FrontDoorDriverTest, FailureRowsLeaveTheOldFiles) {
          r.p.files.Remove("/opt/vx/VX2IM.DES");
          r.p.environment.arguments = {"E"};
        },
-       "Unable to read external descriptions file", 14, 10, true, 0},
+       "Unable to read external descriptions file", 14, 10, true, 250},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -496,8 +496,11 @@ TEST(FrontDoorDriverTest, InputOutputErrorsStopTheRunAndLeaveTheOldFiles) {
     if (k.report.empty()) {
       EXPECT_EQ(run.Row(11), "Error writing SETUP.FD");
     } else {
-      EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                              [&](const std::string& l) { return l.rfind(k.report, 0) == 0; }));
+      // Below every status line, none of them overwritten, the cursor below it.
+      ASSERT_GE(lines.size(), 9u);
+      EXPECT_EQ(lines.back(), k.report);
+      EXPECT_EQ(lines[7].rfind("Reading : Vexlo v", 0), 0u) << lines[7];
+      EXPECT_EQ(run.CursorRow(), static_cast<int>(lines.size()) + 1);
     }
     EXPECT_EQ(run.p.files.FileBytes(run.FolderFile()), MailerRun::OldFolders());
     if (k.setup_replaced) run.ExpectSealed();

@@ -63,7 +63,8 @@ void WriteFoldersFD(Frame& frame, const EchoConfig& config, FrontDoorSetup& setu
   DescriptionTable descriptions;
   if (switches.external && !descriptions.LoadDescriptions(platform, "VX2IM.DES") &&
       !descriptions.LoadDescriptions(platform, "VX2RA.DES"))
-    StopRun(frame, "Unable to read external descriptions file", colour::kYellow, true, 0);
+    StopRun(frame, "Unable to read external descriptions file", colour::kYellow, true,
+            kNothingWritten);
 
   // The list's own reading of the area file serves the walk as well.
   AreaFileImage own_image;

@@ -1,5 +1,6 @@
 #include "frontdoor/mailer_run.h"
 
+#include <algorithm>
 #include <span>
 
 #include "common/frame.h"
@@ -27,8 +28,8 @@ void WritingAreaLine(const RecordReader& area, std::string* line) {
 }
 
 void StopRun(Frame& frame, std::string_view line, int colour, bool advance, int code) {
-  frame.WriteAt(1, frame.status_row, line, colour, colour::kBlack);
-  if (advance) ++frame.status_row;
+  const int rows = frame.WriteLine(frame.status_row, line, colour);
+  if (advance) frame.status_row += std::max(1, rows);
   frame.ShowCursor();
   frame.SetCursor(1, frame.status_row);
   Halt(code);

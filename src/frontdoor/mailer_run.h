@@ -19,8 +19,9 @@ std::string VersionLine(const EchoConfig& config);
 /// as they stand, then seven blanks.
 void WritingAreaLine(const RecordReader& area, std::string* line);
 
-/// Ends the run after an error: `line` on the status row (advancing it when
-/// `advance`), the cursor shown at column 1 of the status row, exit `code`.
+/// Ends the run after an error: `line` on the status row, over whatever
+/// that row held (advancing past it when `advance`), the cursor shown at
+/// column 1 of the status row, exit `code`.
 [[noreturn]] void StopRun(Frame& frame, std::string_view line, int colour, bool advance, int code);
 
 }  // namespace vx

@@ -46,7 +46,9 @@ int Body(Frame& frame) {
   system.Save();
   if (system.error_code != 0) StopRun(frame, system.error_text, colour::kLightRed, false, 250);
   --frame.status_row;
-  frame.StatusLine("Writing : " + UpperStr(system.directory()) + "FD.SYS.", colour::kCyan);
+  // Over the row the folder walk blanked to its own width, which has always
+  // left the rest of a long tag standing.
+  frame.StatusLineOver("Writing : " + UpperStr(system.directory()) + "FD.SYS.", colour::kCyan);
   system.UpdateChecksums();
   if (system.error_code != 0) StopRun(frame, system.error_text, colour::kLightRed, false, 250);
   CheckIo(folders.Commit(), kFolderCommitLocation);

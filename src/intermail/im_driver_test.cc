@@ -319,7 +319,7 @@ TEST(InterMailDriverTest, FailureRowsLeaveTheOldFiles) {
          r.p.files.Remove("/opt/vx/VX2IM.DES");
          r.p.environment.arguments = {"external"};
        },
-       "Unable to read external descriptions file", 14, 9, true, 0},
+       "Unable to read external descriptions file", 14, 9, true, 250},
       {"no memory for sealing",
        [](MailerRun& r) { r.p.memory.free = MailerSystemFile::kSealingMemory - 1; },
        "Unable to write FD.SYS, not enough memory.", 12, 11, false, 250},
@@ -383,8 +383,11 @@ TEST(InterMailDriverTest, InputOutputErrorsStopTheRunAndLeaveTheOldFiles) {
     if (k.report.empty()) {
       EXPECT_EQ(run.Row(11), "Error writing FD.SYS");
     } else {
-      EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                              [&](const std::string& l) { return l.rfind(k.report, 0) == 0; }));
+      // Below every status line, none of them overwritten, the cursor below it.
+      ASSERT_GE(lines.size(), 9u);
+      EXPECT_EQ(lines.back(), k.report);
+      EXPECT_EQ(lines[7].rfind("Reading : Vexlo v", 0), 0u) << lines[7];
+      EXPECT_EQ(run.CursorRow(), static_cast<int>(lines.size()) + 1);
     }
     run.ExpectFilesUnchanged();
   }

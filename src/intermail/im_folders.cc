@@ -74,7 +74,8 @@ void WriteFoldersIM(Frame& frame, EchoConfig& config, InterMailSystem& system,
   DescriptionTable descriptions;
   if (switches.external && !descriptions.LoadDescriptions(platform, "VX2IM.DES") &&
       !descriptions.LoadDescriptions(platform, "VX2RA.DES"))
-    StopRun(frame, "Unable to read external descriptions file", colour::kYellow, true, 0);
+    StopRun(frame, "Unable to read external descriptions file", colour::kYellow, true,
+            kNothingWritten);
   frame.StatusLine("Writing : " + UpperStr(platform.files.FullPath(path)) + ".", colour::kCyan);
 
   // The list's own reading of the area file serves the walk as well.

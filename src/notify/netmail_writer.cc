@@ -41,8 +41,7 @@ void NetmailWriter::CreateMessage(const MessageHeader& header, std::string_view 
   Abandon();
   if (numbers_.Create(&file_, &path_) != 0) {
     file_.reset();
-    frame_.WriteAt(1, frame_.status_row, std::string(error_prefix) + path_, colour::kLightRed,
-                   colour::kBlack);
+    frame_.WriteLine(frame_.status_row, std::string(error_prefix) + path_, colour::kLightRed);
     frame_.SetCursor(1, frame_.status_row);
     frame_.ShowCursor();
     Halt(kFailedCreation);

@@ -418,8 +418,9 @@ TEST_F(NotifyDriverTest, ConfigurationErrors) {
     EXPECT_EQ(fake().Run(RunNotify), c.exit_code);
     const std::vector<std::string> lines = StatusLines();
     ASSERT_FALSE(lines.empty());
-    // An error while a node is processed goes over its progress line.
-    EXPECT_EQ(lines.back().substr(0, std::string(c.line).size()), c.line);
+    // An error while a node is processed goes over its progress line, and
+    // nothing of that line is left behind it.
+    EXPECT_EQ(lines.back(), c.line);
     const std::size_t old = what == "netmail numbers used up" ? 65535 : 0;
     EXPECT_EQ(Messages().size(), old);
     EXPECT_FALSE(fake().files.HasFile("/c/SEM/FDRESCAN.NOW"));

@@ -1,5 +1,7 @@
 #include "platform/terminal_renderer.h"
 
+#include <algorithm>
+
 namespace vx {
 namespace {
 
@@ -130,9 +132,17 @@ void TerminalRenderer::Finish(const Screen& screen) {
   Begin();
   out_ += "\x1b[0m";
   attribute_ = kNormalAttribute;
-  // Placed once more for certain: the shell goes on from here.
+  // The shell goes on from here, and its prompt must not land on anything
+  // the program left: below the last line, where the cursor is not already.
+  // Placed once more for certain.
   column_ = -1;
-  MoveTo(screen.CursorColumn(), screen.CursorRow());
+  const int below = std::max(screen.CursorRow(), screen.LastUsedRow() + 1);
+  if (below < kScreenRows) {
+    MoveTo(below == screen.CursorRow() ? screen.CursorColumn() : 0, below);
+  } else {
+    MoveTo(0, kScreenRows - 1);
+    out_ += "\r\n";
+  }
   out_ += "\x1b[?25h";
   visible_ = 1;
   sink_(out_);

@@ -11,7 +11,8 @@
 namespace vx {
 
 /// Draws the screen live on an ANSI terminal: code page 437 as Unicode, the
-/// 16 PC colours as the 16 ANSI colours (none with `colour` false).
+/// 16 PC colours as the 16 ANSI colours (none with `colour` false). At the
+/// end the terminal's cursor goes below everything on the screen.
 class TerminalRenderer : public ScreenRenderer {
  public:
   using Sink = std::function<void(std::string_view)>;

@@ -216,7 +216,9 @@ TEST(TerminalRendererTest, TheTerminalShowsTheScreen) {
     rig.screen.Finish();
     ExpectTerminalShows(rig.terminal, rig.screen, colour);
     EXPECT_TRUE(rig.terminal.cursor_visible());
-    EXPECT_EQ(rig.terminal.row(), 12);
+    // The screen is used to its last row: the shell goes on below it.
+    ASSERT_EQ(rig.screen.LastUsedRow(), kScreenRows - 1);
+    EXPECT_EQ(rig.terminal.row(), kScreenRows);
     EXPECT_EQ(rig.terminal.column(), 0);
     if (!colour) {
       // The only SGR sent is the reset.
@@ -228,6 +230,34 @@ TEST(TerminalRendererTest, TheTerminalShowsTheScreen) {
         }
       }
     }
+  }
+}
+
+TEST(TerminalRendererTest, TheShellGoesOnBelowEverythingTheProgramLeft) {
+  const struct {
+    const char* name;
+    std::vector<int> rows_used;  ///< rows holding a line
+    int cursor_column, cursor_row;
+    int column, row;  ///< where the terminal's cursor ends
+  } cases[] = {
+      {"cursor below the last line", {7, 8}, 0, 9, 0, 9},
+      {"cursor further down", {7}, 4, 12, 4, 12},
+      {"cursor on the last line", {7, 8}, 0, 8, 0, 9},
+      {"cursor above lines", {7, 8, 10}, 0, 8, 0, 11},
+      {"last line on the bottom row", {7, 24}, 0, 10, 0, 25},
+  };
+  for (const auto& c : cases) {
+    Rig rig(false);
+    for (int row : c.rows_used) {
+      rig.screen.SetCursor(0, row);
+      rig.screen.WriteText("line " + std::to_string(row));
+    }
+    rig.screen.SetCursor(c.cursor_column, c.cursor_row);
+    rig.screen.Finish();
+    EXPECT_EQ(rig.terminal.row(), c.row) << c.name;
+    EXPECT_EQ(rig.terminal.column(), c.column) << c.name;
+    EXPECT_TRUE(rig.terminal.cursor_visible()) << c.name;
+    ExpectTerminalShows(rig.terminal, rig.screen, false);
   }
 }
 

@@ -246,9 +246,9 @@ void ConvertAreas(Frame& frame, ControlSettings& settings, const RaSystem& ra,
     const FidoAddress address = system.Address(system_record::Aka(area.Get(ar::kAka) + 1));
     int address_number = RaAddressIndex(ra, address);
     if (address_number == kNoAddress)
-      frame.WriteAt(1, frame.status_row + 1,
-                    "Address: " + AddressText(address) + " not found in CONFIG.RA",
-                    colour::kLightRed, colour::kBlack);
+      frame.WriteLine(frame.status_row + 1,
+                      "Address: " + AddressText(address) + " not found in CONFIG.RA",
+                      colour::kLightRed);
     out.Set(m::kAddressNumber, static_cast<std::uint8_t>(address_number));
 
     // Only the letters have group entries; any other group byte takes the

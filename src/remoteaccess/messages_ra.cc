@@ -93,10 +93,12 @@ std::string CheckWriteMessage(int code, const std::string& name) {
 
 void CheckWrite(Frame& frame, int code, std::string_view label, const std::string& name) {
   if (code == 0) return;
-  frame.WriteAt(1, frame.status_row, CheckWriteMessage(code, name), colour::kLightRed,
-                colour::kBlack);
-  frame.WriteAt(1, frame.status_row + 1, label, colour::kLightRed, colour::kBlack);
-  frame.SetCursor(1, frame.status_row + 1);
+  // The label goes below every row the message took.
+  const int below =
+      frame.status_row +
+      std::max(1, frame.WriteLine(frame.status_row, CheckWriteMessage(code, name), colour::kLightRed));
+  frame.WriteLine(below, label, colour::kLightRed);
+  frame.SetCursor(1, below);
   frame.ShowCursor();
   Halt(kWriteFailed);
 }

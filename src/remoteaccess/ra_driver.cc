@@ -63,9 +63,9 @@ int Body(Frame& frame) {
   DescriptionTable descriptions;
   if (modes.external) {
     if (!descriptions.LoadDescriptions(platform, "VX2RA.DES")) {
-      frame.Write("Unable to read descriptions file\r\n");
+      frame.WriteBelow("Unable to read descriptions file");
       frame.ShowCursor();
-      Halt(0);
+      Halt(kNothingWritten);
     }
     modes.descriptions = &descriptions;
   }

@@ -483,6 +483,37 @@ TEST_F(RaDriverTest, SkippedAreasLeaveTheirBoardBlank) {
                                   "Address: 3:3/3.3 not found in CONFIG.RA", kWritten}));
 }
 
+TEST_F(RaDriverTest, EachAddressLineReplacesTheOneBeforeWhole) {
+  setup.akas.push_back({32767, 32767, 32767, 32767});
+  AreaSpec longer = Hudson("LONGER", 1);
+  longer.aka = 3;
+  AreaSpec shorter = Hudson("SHORTER", 2);
+  shorter.aka = 2;
+  areas.areas = {longer, shorter};
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(StatusLines(), (Lines{kReadingControl, kReadingConfig, kReadingSetup,
+                                  "Writing area: SHORTER",
+                                  "Address: 3:3/3.3 not found in CONFIG.RA", kWritten}));
+}
+
+TEST_F(RaDriverTest, ALongWriteFailureKeepsItsEndAboveTheStep) {
+  const std::string dir = "/ra/" + std::string(60, 'M');
+  control = "SYSTEMPATH /ra\nMESSAGEPATH " + dir + "\n";
+  Install();
+  fake.files.AddFile(dir + "/MESSAGES.RA", old_messages);
+  fake.files.SetReadOnly(dir + "/MESSAGES.RA", true);
+  EXPECT_EQ(fake.Run(RunRemoteAccess), 250);
+  const Lines lines = StatusLines();
+  ASSERT_EQ(lines.size(), 5u);
+  const std::string message = lines[2] + lines[3];
+  ASSERT_EQ(lines[2].size(), 80u);
+  EXPECT_EQ(message.rfind("Couldn't open ", 0), 0u) << message;
+  EXPECT_TRUE(message.ends_with(std::string(60, 'M') + "\\MESSAGES.RA (sharing not allowed)"))
+      << message;
+  EXPECT_EQ(lines[4], "WriteEmptyMessagesRA");
+  EXPECT_EQ(fake.screen.CursorRow() + 1, 12);
+}
+
 TEST_F(RaDriverTest, OverridesApplyInFileOrder) {
   control =
       "GROUP A 1 2 3 4 5 6 7 NO 0 0\n"
@@ -605,7 +636,9 @@ TEST_F(RaDriverTest, EveryFailureKeepsTheOldMessagesFile) {
     int exit_code;
     Lines lines;
   } failures[] = {
-      {"descriptions file missing", {"E"}, [] {}, 0, {"Unable to read descriptions file"}},
+      // on a row of its own below the control file's line; nothing converted
+      {"descriptions file missing", {"E"}, [] {}, 250,
+       {kReadingControl, "Unable to read descriptions file"}},
       {"control file missing", {}, [this] { fake.files.Remove("/opt/vx/VX2RA.CTL"); }, 255,
        {"Control file /opt/vx/VX2RA.CTLdoes not exist"}},
       {"bad control line", {}, [this] { fake.files.AddFile("/opt/vx/VX2RA.CTL", "\nBAD\n"); }, 255,
@@ -676,8 +709,8 @@ TEST_F(RaDriverTest, WriteFailuresEndThroughCheckWrite) {
          f.write_code = 101;
          f.write_put = 224;
        },
-       // over the rest of "Writing area: AREA2", as the screen has it
-       {"Disk write errorEA2", "ConvertAreas"}},
+       // over "Writing area: AREA2", with nothing of it left
+       {"Disk write error", "ConvertAreas"}},
       {"area file read",
        [](FaultyFiles& f) {
          f.read_fault = 100;

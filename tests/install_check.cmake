@@ -1,0 +1,25 @@
+# Installs the build into a fresh prefix and checks that every program and
+# every manual page arrives. Run as: cmake -DBUILD=<dir> -DPREFIX=<dir> -P install_check.cmake
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${PREFIX}"
+                RESULT_VARIABLE result OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${result}")
+endif()
+set(missing "")
+foreach(program VX-NOT VX2RA VX2FD VX2IM vxdump)
+  if(NOT EXISTS "${PREFIX}/bin/${program}")
+    list(APPEND missing "bin/${program}")
+  endif()
+  if(NOT EXISTS "${PREFIX}/share/man/man1/${program}.1.gz" AND
+     NOT EXISTS "${PREFIX}/share/man/man1/${program}.1")
+    list(APPEND missing "share/man/man1/${program}.1")
+  endif()
+endforeach()
+if(NOT EXISTS "${PREFIX}/share/doc/vexlo-tools/user-guide.md")
+  list(APPEND missing "share/doc/vexlo-tools/user-guide.md")
+endif()
+file(REMOVE_RECURSE "${PREFIX}")
+if(missing)
+  message(FATAL_ERROR "not installed: ${missing}")
+endif()
