@@ -476,7 +476,8 @@ TEST_F(JamTest, NoJamAreaOverwritesAnother) {
 }
 
 TEST_F(RaDriverTest, TextFieldsEndAtTheirFirstNul) {
-  fake.environment.arguments = {"D"};
+  fake.environment.arguments = {"D", "E"};
+  descriptions = std::string("T4 Ext\0junk\r\n", 13);  // as the mailers' titles end
   auto with_junk = [](const std::string& text, const std::string& junk) {
     return text + std::string(1, '\0') + junk;
   };
@@ -490,7 +491,7 @@ TEST_F(RaDriverTest, TextFieldsEndAtTheirFirstNul) {
   described.description = with_junk("Desc", "junk");
   described.origin = with_junk("Own", "old");
   AreaSpec jam = Jam("T3", 'A', with_junk("C:\\JAM\\NET", "OLD"));
-  areas.areas = {tag_only, described, jam};
+  areas.areas = {tag_only, described, jam, Hudson("T4", 4)};
   ASSERT_EQ(Run(), 0);
   ExpectedArea first;
   first.name = "T1";
@@ -504,7 +505,10 @@ TEST_F(RaDriverTest, TextFieldsEndAtTheirFirstNul) {
   third.name = "T3";
   third.attributes = 0x83;
   third.jam_path = "C:\\JAM\\NET";
-  EXPECT_EQ(Messages(), ExpectedMessagesFile(false, 201, {{0, first}, {1, second}, {200, third}}));
+  ExpectedArea fourth = first;
+  fourth.name = "Ext";
+  EXPECT_EQ(Messages(),
+            ExpectedMessagesFile(false, 201, {{0, first}, {1, second}, {3, fourth}, {200, third}}));
 }
 
 TEST_F(RaDriverTest, Version1CapsSecurityLevels) {
