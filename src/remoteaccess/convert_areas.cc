@@ -29,8 +29,12 @@ constexpr std::size_t kNameBytes = 40;
 void FieldText(const RecordReader& record, std::size_t offset, std::size_t count,
                std::string* text) {
   const std::size_t n = record.Within(offset, count);
+  if (n == 0) {
+    text->clear();
+    return;
+  }
   const char* bytes = reinterpret_cast<const char*>(record.bytes().data() + offset);
-  const void* nul = n == 0 ? nullptr : std::memchr(bytes, 0, n);
+  const void* nul = std::memchr(bytes, 0, n);
   text->assign(bytes, nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - bytes) : n);
 }
 
