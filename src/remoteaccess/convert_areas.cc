@@ -45,6 +45,7 @@ class JamPositions {
 
   // `wanted` when no area has taken it yet, else the lowest free position.
   std::uint32_t Take(std::uint32_t wanted) {
+    if (wanted < kHudsonBoards) return wanted;  // a board's record: the later area wins
     std::uint32_t position = wanted;
     if (Written(position)) {
       while (Written(lowest_free_)) ++lowest_free_;
