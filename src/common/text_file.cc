@@ -10,36 +10,76 @@ namespace vx {
 namespace {
 constexpr std::uint16_t kReadLocation = 0x0101;
 constexpr std::uint16_t kCloseLocation = 0x0102;
+constexpr char kCtrlZ = '\x1A';
 }  // namespace
 
+TextFileReader::~TextFileReader() {
+  if (file_) file_->Close();
+}
+
 int TextFileReader::Open(FileSystem& files, const std::string& path) {
+  if (file_) file_->Close();
+  file_.reset();
   data_.clear();
   position_ = 0;
-  std::unique_ptr<File> file;
-  int error = files.Open(path, OpenMode::kRead, &file);
-  if (error != 0) return error;
-  // The size is a hint for the room only: the reads decide.
-  constexpr std::size_t kChunk = 65536;
-  std::uint64_t size = 0;
-  if (file->Size(&size) == 0 && size < (std::uint64_t{1} << 30))
-    data_.reserve(static_cast<std::size_t>(size) + kChunk);
-  for (;;) {
-    const std::size_t held = data_.size();
-    data_.resize(held + kChunk);
-    std::size_t got = 0;
-    const int code = file->Read(data_.data() + held, kChunk, &got);
-    data_.resize(held + got);
-    CheckIo(code, kReadLocation);
-    if (got == 0) break;
+  ended_ = true;
+  const int error = files.Open(path, OpenMode::kRead, &file_);
+  if (error != 0) {
+    file_.reset();
+    return error;
   }
-  CheckIo(file->Close(), kCloseLocation);
-  // Ctrl-Z ends a DOS text file.
-  if (const void* eof = data_.empty() ? nullptr : std::memchr(data_.data(), '\x1A', data_.size()))
-    data_.resize(static_cast<std::size_t>(static_cast<const char*>(eof) - data_.data()));
+  data_.reserve(kChunk);
+  ended_ = false;
   return 0;
 }
 
+void TextFileReader::Close() {
+  data_.clear();
+  position_ = 0;
+  CloseFile();
+}
+
+void TextFileReader::CloseFile() {
+  ended_ = true;
+  if (!file_) return;
+  const int code = file_->Close();
+  file_.reset();
+  CheckIo(code, kCloseLocation);
+}
+
+bool TextFileReader::Fill() {
+  if (ended_) return false;
+  // What has been read goes; the piece comes after what is still held.
+  data_.erase(data_.begin(), data_.begin() + static_cast<long>(position_));
+  position_ = 0;
+  const std::size_t held = data_.size();
+  // A whole piece, or the rest of the file: a file smaller than a piece is
+  // then known to be held whole.
+  std::size_t piece = 0, got = 0;
+  do {
+    data_.resize(held + kChunk);
+    const int code = file_->Read(data_.data() + held + piece, kChunk - piece, &got);
+    data_.resize(held + piece + got);
+    CheckIo(code, kReadLocation);
+    // Ctrl-Z ends a DOS text file.
+    if (const void* eof = got == 0 ? nullptr : std::memchr(data_.data() + held + piece, kCtrlZ, got)) {
+      data_.resize(static_cast<std::size_t>(static_cast<const char*>(eof) - data_.data()));
+      got = 0;
+    }
+    piece = data_.size() - held;
+  } while (got > 0 && piece < kChunk);
+  if (got == 0) CloseFile();
+  return piece > 0;
+}
+
+bool TextFileReader::AtEnd() {
+  while (position_ >= data_.size())
+    if (!Fill()) return true;
+  return false;
+}
+
 std::size_t TextFileReader::LinesLeft() const {
+  if (!ended_) return kUnknownLines;
   std::size_t lines = 0;
   for (std::size_t at = position_; at < data_.size(); ++lines) {
     const void* lf = std::memchr(data_.data() + at, '\n', data_.size() - at);
@@ -52,21 +92,24 @@ std::size_t TextFileReader::LinesLeft() const {
 bool TextFileReader::ReadLine(std::string* line) {
   line->clear();
   if (AtEnd()) return false;
-  // The line ends at the first CR or LF.
-  const char* start = data_.data() + position_;
-  std::size_t length_left = data_.size() - position_;
-  if (const void* lf = std::memchr(start, '\n', length_left))
-    length_left = static_cast<std::size_t>(static_cast<const char*>(lf) - start);
-  if (const void* cr = std::memchr(start, '\r', length_left))
-    length_left = static_cast<std::size_t>(static_cast<const char*>(cr) - start);
-  const std::size_t end = position_ + length_left;
-  std::size_t length = std::min(end - position_, kMaxText);
-  line->assign(data_.data() + position_, length);
-  position_ = end;
-  if (position_ < data_.size()) {
-    char first = data_[position_++];
-    if (first == '\r' && position_ < data_.size() && data_[position_] == '\n') ++position_;
+  // The line ends at the first CR or LF; past 255 characters the rest of
+  // it is passed over piece by piece, however long it is.
+  for (;;) {
+    const char* start = data_.data() + position_;
+    const std::size_t held = data_.size() - position_;
+    std::size_t length = held;
+    if (const void* lf = std::memchr(start, '\n', held))
+      length = static_cast<std::size_t>(static_cast<const char*>(lf) - start);
+    if (const void* cr = std::memchr(start, '\r', length))
+      length = static_cast<std::size_t>(static_cast<const char*>(cr) - start);
+    if (line->size() < kMaxText)
+      line->append(start, std::min(length, kMaxText - line->size()));
+    position_ += length;
+    if (length < held) break;  // the line end is held
+    if (AtEnd()) return true;  // a last line without an end
   }
+  const char first = data_[position_++];
+  if (first == '\r' && !AtEnd() && data_[position_] == '\n') ++position_;
   return true;
 }
 

@@ -20,7 +20,11 @@ std::string_view WithoutBlanks(std::string_view text) {
 }  // namespace
 
 DescriptionEntry::DescriptionEntry(std::uint32_t crc, std::string_view description)
-    : tag_crc(crc), length(static_cast<std::uint8_t>(std::min(description.size(), kMaxText))) {
+    : tag_crc(crc) {
+  // The mailers' titles end at a NUL, so the BBS's names end there too.
+  description = description.substr(0, std::min(description.size(), kMaxText));
+  description = description.substr(0, description.find('\0'));
+  length = static_cast<std::uint8_t>(description.size());
   std::copy_n(description.begin(), length, chars.begin());
 }
 
@@ -29,8 +33,10 @@ bool DescriptionTable::LoadDescriptions(Platform& platform, const std::string& f
   if (reader.Open(platform.files, ProgramDirectory(platform) + file_name) != 0) return false;
   std::string read;
   entries_.reserve(kMaxEntries);
-  // Sized once for what the file can hold, not doubled along the way.
-  Reserve(std::min(kMaxEntries, entries_.size() + reader.LinesLeft()));
+  // Sized once for what the file can hold, not doubled along the way; a
+  // file too large to be held at once may fill the table.
+  const std::size_t lines = reader.AtEnd() ? 0 : reader.LinesLeft();
+  Reserve(std::min(kMaxEntries, entries_.size() + std::min(lines, kMaxEntries)));
   while (!reader.AtEnd() && entries_.size() < kMaxEntries) {
     reader.ReadLine(&read);
     const std::string_view line = WithoutBlanks(read);
@@ -42,6 +48,8 @@ bool DescriptionTable::LoadDescriptions(Platform& platform, const std::string& f
     if (std::min(memory.LargestFreeBlock(), memory.FreeMemory()) <= kEntryBytes) continue;
     Add(DescriptionEntry(UpperCrc32(line.substr(0, blank)), WithoutBlanks(line.substr(blank))));
   }
+  // Once the table is full the rest of the file is not read.
+  reader.Close();
   return true;
 }
 

@@ -20,7 +20,8 @@ struct DescriptionEntry {
   std::array<char, kMaxText> chars{};  ///< held in place: thousands of them
 
   DescriptionEntry() = default;
-  /// Keeps the first kMaxText characters of `description`.
+  /// Keeps the first kMaxText characters of `description`, up to its
+  /// first NUL.
   DescriptionEntry(std::uint32_t crc, std::string_view description);
   std::string_view text() const { return {chars.data(), length}; }
 };

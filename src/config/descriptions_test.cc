@@ -12,6 +12,7 @@
 #include "common/text.h"
 #include "testing/descriptions_writer.h"
 #include "testing/fake_platform.h"
+#include "testing/faulty_file_system.h"
 
 namespace vx {
 namespace {
@@ -68,6 +69,8 @@ TEST_F(DescriptionsTest, LineRules) {
       {"Ctrl-Z ends the file", "A one\r\n\x1A" "B two\r\n", {{"A", "one"}}},
       {"255 characters of a line", std::string(250, ' ') + "TAG desc\r\nNEXT line\r\n",
        {{"TAG", "d"}, {"NEXT", "line"}}},
+      {"a NUL ends the text", std::string("A ab\0cd  \r\nB \0x\r\nC x \0\r\n", 24),
+       {{"A", "ab"}, {"B", ""}, {"C", "x "}}},
   };
   for (const auto& c : cases) {
     fake.files.AddFile("/opt/vx/VX2RA.DES", c.text);
@@ -177,6 +180,46 @@ TEST_F(DescriptionsTest, AtMost5000EntriesAcrossLoads) {
   ASSERT_EQ(table.entries().size(), 5000u);
   EXPECT_EQ(table.entries()[4998].text(), "Text 1");
   EXPECT_EQ(table.entries()[4999].text(), "Text 2");
+}
+
+TEST_F(DescriptionsTest, LargeFilesReadLikeSmallOnes) {
+  // Megabytes of comments and overlong lines before and between the
+  // entries, so that lines and line ends fall across the pieces read.
+  DescriptionsFile file;
+  Entries expected;
+  for (int n = 1; n <= 40; ++n) {
+    for (int k = 0; k < 1000 + 37 * n; ++k)
+      file.Line("; comment " + Dec(k) + std::string(static_cast<std::size_t>(n), '-'));
+    // A tag alone in its first 255 characters.
+    file.Line(std::string(70000 + static_cast<std::size_t>(n), 'L') + " not an entry");
+    file.line_end = n % 3 == 0 ? "\r" : n % 3 == 1 ? "\n" : "\r\n";
+    file.Entry("TAG" + Dec(n), "Text " + Dec(n));
+    expected.push_back({"TAG" + Dec(n), "Text " + Dec(n)});
+  }
+  file.Raw("\x1A" "LATE after the end\r\n");
+  Install("VX2RA.DES", file);
+  ASSERT_GT(file.Text().size(), 5'000'000u);
+  ASSERT_TRUE(Load());
+  ExpectEntries(table, expected, "large file");
+}
+
+TEST_F(DescriptionsTest, AFullTableLeavesTheRestOfTheFileUnread) {
+  DescriptionsFile file;
+  for (int n = 1; n <= 5000; ++n) file.Entry("TAG" + Dec(n), "Text " + Dec(n));
+  for (int n = 0; n < 100000; ++n) file.Line("; unread comment line " + Dec(n));
+  Install("VX2RA.DES", file);
+  testing::FaultyFileSystem files(fake.files);
+  // The tail of the file could not be read at all: nothing asks for it.
+  Platform p{files, fake.screen, fake.machine, fake.environment, fake.clock, fake.memory, fake.breaks};
+  ASSERT_TRUE(table.LoadDescriptions(p, "VX2RA.DES"));
+  EXPECT_EQ(table.entries().size(), 5000u);
+  std::size_t asked = 0, closes = 0;
+  for (const auto& op : files.log()) {
+    if (op.op == testing::FileOp::kRead) asked += op.size;
+    closes += op.op == testing::FileOp::kClose;
+  }
+  EXPECT_LT(asked, file.Text().size() / 2);
+  EXPECT_EQ(closes, 1u);
 }
 
 /// Free memory shrinking by one entry for each entry the table holds.

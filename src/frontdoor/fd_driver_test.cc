@@ -195,7 +195,7 @@ TEST(FrontDoorDriverTest, GroupsortKeepsEachAreasTitle) {
 TEST(FrontDoorDriverTest, OriginSlotsAndAddressEntries) {
   MailerCase c = BasicCase();
   for (int n = 0; n < 4; ++n) c.vx.origin_lines[static_cast<std::size_t>(n)] = "Line " + std::to_string(n + 1);
-  c.vx.akas = {{2, 280, 1, 0}, {2, 280, 1, 5}, {1, 1, 1, 0}};
+  c.vx.akas = {{2, 280, 1, 0}, {2, 280, 1, 5}, {1, 1, 1, 0}, {4, 4, 4, 4}};
   c.mailer.addresses = {{9, 9, 9, 9}, {2, 280, 1, 0}};
   struct AreaCase {
     std::uint8_t origin_number;
@@ -204,12 +204,13 @@ TEST(FrontDoorDriverTest, OriginSlotsAndAddressEntries) {
     std::uint8_t origin_index, aka_index;  // expected
   } areas[] = {
       {0, "Own line", 0, 0, 4, 1},   // first empty slot is slot 5; AKA 1 is entry 2
-      {0, "Own line", 1, 0, 5, 2},   // equal lines take two slots; AKA 2 fills entry 3
+      {0, "Own line", 1, 0, 4, 2},   // an equal line shares its slot; AKA 2 fills entry 3
+      {0, "Line 2", 0, 0, 1, 1},     // so does a line of SETUP.VX
       {3, "Ignored", 1, 0, 2, 2},    // origin line 3 is in slot 3
       {0, "", 0, 0, 0, 1},           // no own line
       {21, "", 2, 0, 0, 3},          // no such origin line
-      {0, "Jam line", 2, 3, 0, 0},   // no folder, but slot 7 taken
-      {0, "After jam", 40, 0, 7, 4}, // AKA 41 does not exist: the zero address
+      {0, "Jam line", 3, 3, 0, 0},   // no folder: neither a slot nor an entry
+      {0, "After jam", 40, 0, 5, 4}, // AKA 41 does not exist: the zero address
   };
   for (const AreaCase& k : areas) {
     AreaSpec a = Area("AREA" + std::to_string(c.areas.areas.size()));
@@ -221,7 +222,7 @@ TEST(FrontDoorDriverTest, OriginSlotsAndAddressEntries) {
   }
   auto run = RunCase(c);
   const std::vector<std::uint8_t> folders = run->p.files.FileBytes(run->FolderFile());
-  ASSERT_EQ(folders.size(), 6 * folder_record::kSize);
+  ASSERT_EQ(folders.size(), 7 * folder_record::kSize);
   std::size_t record = 0;
   for (const AreaCase& k : areas) {
     if (k.storage == 3) continue;
@@ -232,8 +233,8 @@ TEST(FrontDoorDriverTest, OriginSlotsAndAddressEntries) {
   }
   const std::vector<std::uint8_t> setup = run->p.files.FileBytes(run->MailerFile());
   const RecordReader s(setup);
-  const std::string slots[] = {"Line 1", "Line 2", "Line 3", "Line 4", "Own line", "Own line",
-                               "Jam line", "After jam", ""};
+  const std::string slots[] = {"Line 1", "Line 2", "Line 3", "Line 4", "Own line", "After jam",
+                               "", "", ""};
   for (std::size_t n = 0; n < 9; ++n) EXPECT_EQ(s.Raw(6560 + 61 * n, 61), Padded(slots[n], 61)) << n;
   const FidoAddress table[] = {{9, 9, 9, 9}, {2, 280, 1, 0}, {2, 280, 1, 5}, {1, 1, 1, 0}, {0, 0, 0, 0}};
   for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(s.Address({9976 + 8 * i}), table[i]) << i;

@@ -95,6 +95,10 @@ void WriteFoldersFD(Frame& frame, const EchoConfig& config, FrontDoorSetup& setu
     if (area.Get(ar::kOptions) & ar::kOptionNoFolder) continue;
     if (config.layout_v100) storage = StorageKindV100(area.Get(ar::kBoard));
     frame.ReleaseTimeSlice();
+    // A JAM area gets no folder, so it takes no origin slot or address
+    // entry either.
+    std::uint32_t flags = 0;
+    if (!FrontDoorBehaviour(storage, area.Get(ar::kAreaKind), &flags)) continue;
 
     std::array<std::uint8_t, fr::kSize> folder{};
     RecordWriter out(folder.data(), folder.size());
@@ -103,15 +107,12 @@ void WriteFoldersFD(Frame& frame, const EchoConfig& config, FrontDoorSetup& setu
     FolderTitle(area, place.tag_crc, switches, descriptions,
                 std::span<std::uint8_t, kFolderTitleSize>(folder.data() + fr::kTitle.offset,
                                                           kFolderTitleSize));
+    out.Set(fr::kBehaviour, flags);
     out.Set(fr::kFixed, fr::kFixedValue);
     out.Set(fr::kAccessMask, fr::kAccessAll);
     out.Set(fr::kOriginIndex, OriginIndex(mailer, area));
     out.Set(fr::kAka, AssignAka(mailer, setup_fd::kAddresses, config.Aka(area.Get(ar::kAka) + 1)));
     out.Set(fr::kBoard, area.Get(ar::kBoard));
-    // A JAM area is dropped only here, after it has taken its table entries.
-    std::uint32_t flags = 0;
-    if (!FrontDoorBehaviour(storage, area.Get(ar::kAreaKind), &flags)) continue;
-    out.Set(fr::kBehaviour, flags);
     file.Add(folder);
   }
   file.Finish();

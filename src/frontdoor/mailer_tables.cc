@@ -1,6 +1,7 @@
 #include "frontdoor/mailer_tables.h"
 
 #include <array>
+#include <cstring>
 
 #include "config/area_file.h"
 #include "config/area_file_image.h"
@@ -19,10 +20,19 @@ void CopyOriginLines(const EchoConfig& config, RecordWriter& mailer_record) {
 
 std::uint8_t AssignOrigin(RecordWriter& mailer_record, std::string_view line) {
   if (line.empty() || line[0] == '\0') return 0;
+  line = line.substr(0, ms::kOriginSlot);
+  // A slot that already holds the line serves every area that uses it, so
+  // that equal lines do not use the table up.
+  for (int n = 1; n <= ms::kOriginSlots; ++n) {
+    const std::size_t slot = ms::OriginSlotOffset(n);
+    if (mailer_record.Within(slot, line.size()) == line.size() &&
+        std::memcmp(mailer_record.bytes().data() + slot, line.data(), line.size()) == 0)
+      return static_cast<std::uint8_t>(n - 1);
+  }
   for (int n = 1; n <= ms::kOriginSlots; ++n) {
     const std::size_t slot = ms::OriginSlotOffset(n);
     if (mailer_record.Byte(slot) != 0) continue;
-    mailer_record.SetRaw(slot, line.substr(0, ms::kOriginSlot));
+    mailer_record.SetRaw(slot, line);
     return static_cast<std::uint8_t>(n - 1);
   }
   return 0;

@@ -16,9 +16,10 @@ class EchoConfig;
 /// over the mailer's origin-line table; empty lines empty their slot.
 void CopyOriginLines(const EchoConfig& config, RecordWriter& mailer_record);
 
-/// Puts an area's own origin line (61 bytes) into the first empty slot and
-/// answers its 0-based slot index. An empty line, or a full table, gives 0
-/// and changes nothing. Equal lines are not shared.
+/// The 0-based slot index of an area's own origin line (61 bytes): the
+/// first slot whose 61 bytes equal it, else the first empty slot, which
+/// receives it. An empty line, or a full table without it, gives 0 and
+/// changes nothing.
 std::uint8_t AssignOrigin(RecordWriter& mailer_record, std::string_view line);
 
 /// The origin index of an area: its own line through AssignOrigin for

@@ -151,14 +151,20 @@ inline Expected Model(const MailerCase& c, Mailer mailer) {
     }
     title.push_back('\0');
 
+    // A storage kind 3 area gets no folder from VX2FD and touches neither table.
+    if (fd && storage == 3) continue;
+
     std::uint8_t origin = 0;
     if (a.origin_number == 0) {
+      // An equal line is shared; else the first empty slot takes it.
       const std::string line = Padded(a.origin.substr(0, 60), 61);
-      for (std::size_t n = 0; line[0] != '\0' && n < 20; ++n) {
-        if (slots[n][0] != '\0') continue;
-        slots[n] = line;
-        origin = static_cast<std::uint8_t>(n);
-        break;
+      auto same = std::find(slots.begin(), slots.end(), line);
+      auto free = std::find_if(slots.begin(), slots.end(), [](const std::string& s) { return s[0] == '\0'; });
+      if (line[0] != '\0' && same != slots.end()) {
+        origin = static_cast<std::uint8_t>(same - slots.begin());
+      } else if (line[0] != '\0' && free != slots.end()) {
+        *free = line;
+        origin = static_cast<std::uint8_t>(free - slots.begin());
       }
     } else if (a.origin_number <= 20) {
       origin = static_cast<std::uint8_t>(a.origin_number - 1);
@@ -180,7 +186,6 @@ inline Expected Model(const MailerCase& c, Mailer mailer) {
 
     const std::string path = Padded(a.path, 51);
     if (fd) {
-      if (storage == 3) continue;
       const int row = storage == 0 ? 0 : storage == 1 ? 1 : storage == 2 ? 2 : 3;
       namespace fr = folder_record;
       std::vector<std::uint8_t> r(fr::kSize, 0);
@@ -258,7 +263,8 @@ inline MailerCase GenerateCase(std::mt19937& rng, Mailer mailer, int version) {
   c.areas.record_length = v100 ? 242 : 244;
   c.areas.link_slots = static_cast<std::uint16_t>(pick(0, 3));
   const int count = pick(0, 30);
-  const std::vector<std::string> own_origins = {"", "", "Own origin A", "Own origin B"};
+  // Repeated lines, and one that SETUP.VX may hold too.
+  const std::vector<std::string> own_origins = {"", "", "Own origin A", "Own origin B", "System origin 2"};
   for (int i = 0; i < count; ++i) {
     AreaSpec a;
     a.tag = "AREA" + std::to_string(i) + std::string(static_cast<std::size_t>(pick(0, 45)), 'X');
@@ -266,7 +272,7 @@ inline MailerCase GenerateCase(std::mt19937& rng, Mailer mailer, int version) {
     a.group = static_cast<char>('A' + pick(0, 3));
     if (pick(0, 1) == 1) a.description = "Description of area " + std::to_string(i);
     a.path = "C:\\MSG\\AREA" + std::to_string(i) + "\\" + std::string(static_cast<std::size_t>(pick(0, 40)), 'P');
-    a.origin = own_origins[static_cast<std::size_t>(pick(0, 3))];
+    a.origin = own_origins[static_cast<std::size_t>(pick(0, 4))];
     a.board = static_cast<std::uint16_t>(pick(0, 400));
     a.options = pick(0, 5) == 0 ? 0x0004 : static_cast<std::uint16_t>(pick(0, 3) * 0x0101);
     a.origin_number = static_cast<std::uint8_t>(pick(0, 2) == 0 ? pick(1, 22) : 0);

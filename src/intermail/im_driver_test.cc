@@ -211,7 +211,7 @@ TEST(InterMailDriverTest, OriginIndexAsForFrontDoor) {
   ASSERT_EQ(records.size(), 3u);
   EXPECT_EQ(RecordReader(records[0]).Get(im::kOriginIndex), 1);
   EXPECT_EQ(RecordReader(records[1]).Get(im::kOriginIndex), 19);
-  EXPECT_EQ(RecordReader(records[2]).Get(im::kOriginIndex), 2);
+  EXPECT_EQ(RecordReader(records[2]).Get(im::kOriginIndex), 1);  // shares the slot
   ExpectModelOutput(*run);
 }
 
@@ -314,6 +314,13 @@ TEST(InterMailDriverTest, FailureRowsLeaveTheOldFiles) {
        "Unable to find AREAFILE.VX", 12, 9, false, 250},
       {"read-only IMFOLDER.CFG", [](MailerRun& r) { r.p.files.SetReadOnly(r.FolderFile(), true); },
        "Unable to write to C:\\MAILER\\IMFOLDER.CFG", 12, 9, true, 250},
+      {"read-only IMFOLDER.CFG named in lower case",
+       [](MailerRun& r) {
+         r.c.mailer.system_path = "/c/mailer/";
+         r.p.files.AddFile(r.MailerFile(), r.c.mailer.Bytes());
+         r.p.files.SetReadOnly(r.FolderFile(), true);
+       },
+       "Unable to write to /C/MAILER/IMFOLDER.CFG", 12, 9, true, 250},
       {"no descriptions file",
        [](MailerRun& r) {
          r.p.files.Remove("/opt/vx/VX2IM.DES");

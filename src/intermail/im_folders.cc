@@ -68,8 +68,8 @@ void WriteFoldersIM(Frame& frame, EchoConfig& config, InterMailSystem& system,
   const std::string path = system.SystemPath() + "IMFOLDER.CFG";
   if (folders.Create(path) != 0) {
     CheckIo(areas->Close(), kAreaCloseOnStopLocation);
-    StopRun(frame, "Unable to write to " + platform.files.FullPath(path), colour::kLightRed, true,
-            250);
+    StopRun(frame, "Unable to write to " + UpperStr(platform.files.FullPath(path)),
+            colour::kLightRed, true, 250);
   }
   DescriptionTable descriptions;
   if (switches.external && !descriptions.LoadDescriptions(platform, "VX2IM.DES") &&

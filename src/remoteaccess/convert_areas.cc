@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "common/crc.h"
 #include "common/frame.h"
@@ -23,33 +24,48 @@ constexpr int kNoAddress = 99;
 constexpr int kAddressSlots = 10;
 constexpr std::size_t kNameBytes = 40;
 
-// Makes `text` the non-NUL bytes of a field, in order: NULs inside the
-// field are left out rather than ending the text.
-void NonNulBytes(const RecordReader& record, std::size_t offset, std::size_t count,
-                 std::string* text) {
+// Makes `text` a text field of the area file: its first `count` bytes up to
+// the first NUL.
+void FieldText(const RecordReader& record, std::size_t offset, std::size_t count,
+               std::string* text) {
   const std::size_t n = record.Within(offset, count);
   if (n == 0) {
     text->clear();
     return;
   }
-  const std::uint8_t* bytes = record.bytes().data() + offset;
-  // Mostly a text padded with NULs: take it whole when nothing follows them.
-  const auto* nul = static_cast<const std::uint8_t*>(std::memchr(bytes, 0, n));
-  const std::uint8_t* end = bytes + n;
-  std::uint8_t after = 0;
-  for (const std::uint8_t* p = nul ? nul : end; p < end; ++p) after |= *p;
-  if (after == 0) {
-    text->assign(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>((nul ? nul : end) - bytes));
-    return;
-  }
-  text->resize(n);
-  std::size_t kept = 0;
-  for (const std::uint8_t* p = bytes; p < end; ++p) {
-    (*text)[kept] = static_cast<char>(*p);
-    kept += *p != 0;
-  }
-  text->resize(kept);
+  const char* bytes = reinterpret_cast<const char*>(record.bytes().data() + offset);
+  const void* nul = std::memchr(bytes, 0, n);
+  text->assign(bytes, nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - bytes) : n);
 }
+
+// The record positions from 200 on that areas of this run have written.
+class JamPositions {
+ public:
+  JamPositions() : written_(0x10000 - kHudsonBoards, false) {}
+
+  // `wanted` when no area has taken it yet, else the lowest free position.
+  std::uint32_t Take(std::uint32_t wanted) {
+    if (wanted < kHudsonBoards) return wanted;  // a board's record: the later area wins
+    std::uint32_t position = wanted;
+    if (Written(position)) {
+      while (Written(lowest_free_)) ++lowest_free_;
+      position = lowest_free_;
+    }
+    const std::size_t at = position - kHudsonBoards;
+    if (at >= written_.size()) written_.resize(at + 1, false);
+    written_[at] = true;
+    return position;
+  }
+
+ private:
+  bool Written(std::uint32_t position) const {
+    const std::size_t at = position - kHudsonBoards;
+    return at < written_.size() && written_[at];
+  }
+
+  std::vector<bool> written_;
+  std::uint32_t lowest_free_ = kHudsonBoards;  ///< none below it is free
+};
 
 void SetFlagSet(RecordWriter& out, std::size_t offset, const std::array<std::uint8_t, 4>& bytes) {
   for (std::size_t k = 0; k < bytes.size(); ++k) out.SetByte(offset + k, bytes[k]);
@@ -78,11 +94,12 @@ AreaType AreaTypeOf(std::uint8_t kind) {
 }
 
 // Makes `name` the area's name; `description` is room for the work.
-void AreaName(const RecordReader& area, const std::string& tag, const ControlSettings& settings,
-              const NameModes& modes, std::string* name, std::string* description) {
+void AreaName(const RecordReader& area, const std::string& tag, std::uint32_t tag_crc,
+              const ControlSettings& settings, const NameModes& modes, std::string* name,
+              std::string* description) {
   name->assign(tag);
   if (modes.description) {
-    NonNulBytes(area, area_record::kDescription.offset, kNameBytes, description);
+    FieldText(area, area_record::kDescription.offset, kNameBytes, description);
     if (!description->empty()) {
       name->swap(*description);
       // Each prefix works on what the ones before it left.
@@ -92,7 +109,7 @@ void AreaName(const RecordReader& area, const std::string& tag, const ControlSet
     }
   }
   if (modes.external && modes.descriptions) {
-    if (const DescriptionEntry* found = modes.descriptions->FindFirstDescription(UpperCrc32(tag)))
+    if (const DescriptionEntry* found = modes.descriptions->FindFirstDescription(tag_crc))
       name->assign(found->text().substr(0, kNameBytes));
   }
 }
@@ -149,6 +166,12 @@ void ApplyOverride(RecordWriter& out, const AreaOverride& area) {
   out.Set(m::kWriteSecurity, area.write_security);
 }
 
+std::uint16_t RaVersionWord(const RaSystem& ra) {
+  const RecordReader config = ra.Config();
+  return static_cast<std::uint16_t>(config.Get(config_ra::kMajorVersion) * 256 +
+                                    config.Get(config_ra::kMinorVersion));
+}
+
 std::string AddressText(const FidoAddress& a) {
   return Dec(a.zone) + ":" + Dec(a.net) + "/" + Dec(a.node) + "." + Dec(a.point);
 }
@@ -199,6 +222,9 @@ void ConvertAreas(Frame& frame, ControlSettings& settings, const RaSystem& ra,
   const std::size_t record_size = v100 ? ar::kSizeV100 : ar::kSize;
   const RecordReader system = config->System();
   std::array<std::uint8_t, ar::kSize> scratch;
+  // The BBS's 2.50 and later take their area numbers from the records.
+  const bool numbered = !ra.version1 && RaVersionWord(ra) >= kNumberedAreasVersion;
+  JamPositions jam_positions;
   // Reused from area to area.
   std::string tag, name, text, line;
   constexpr std::string_view kWritingArea = "Writing area: ";
@@ -217,8 +243,9 @@ void ConvertAreas(Frame& frame, ControlSettings& settings, const RaSystem& ra,
 
     MessageAreaRecord record = BlankMessageArea();
     RecordWriter out(record.data(), record.size());
-    NonNulBytes(area, ar::kTag.offset, kNameBytes, &tag);
-    AreaName(area, tag, settings, modes, &name, &text);
+    FieldText(area, ar::kTag.offset, kNameBytes, &tag);
+    const std::uint32_t tag_crc = index_entry.Get(area_index_entry::kTagCrc);
+    AreaName(area, tag, tag_crc, settings, modes, &name, &text);
     out.SetCounted(m::kName, name);
 
     line.assign(kWritingArea);
@@ -233,9 +260,9 @@ void ConvertAreas(Frame& frame, ControlSettings& settings, const RaSystem& ra,
 
     const std::uint8_t origin_number = area.Get(ar::kOriginNumber);
     if (origin_number == 0)
-      NonNulBytes(area, ar::kOrigin.offset, ar::kOriginLength, &text);
+      FieldText(area, ar::kOrigin.offset, ar::kOriginLength, &text);
     else
-      NonNulBytes(system, system_record::OriginLineOffset(origin_number), ar::kOriginLength, &text);
+      FieldText(system, system_record::OriginLineOffset(origin_number), ar::kOriginLength, &text);
     out.SetCounted(m::kOrigin, text);
 
     const AreaType type = AreaTypeOf(area.Get(ar::kAreaKind));
@@ -263,7 +290,6 @@ void ConvertAreas(Frame& frame, ControlSettings& settings, const RaSystem& ra,
       address_number = kNoAddress;
     frame.ReleaseTimeSlice();
 
-    const std::uint32_t tag_crc = index_entry.Get(area_index_entry::kTagCrc);
     for (const AreaOverride& area_override : settings.overrides)
       if (area_override.tag_crc == tag_crc) ApplyOverride(out, area_override);
 
@@ -275,18 +301,25 @@ void ConvertAreas(Frame& frame, ControlSettings& settings, const RaSystem& ra,
 
     if (address_number < kAddressSlots) {
       if (storage == ar::kStorageHudson) {
-        if (board >= 1 && board <= kHudsonBoards) messages.WriteRecord(board - 1u, record, kLoopLabel);
+        if (board >= 1 && board <= kHudsonBoards) {
+          if (numbered) out.Set(m::kAreaNumber, board);
+          messages.WriteRecord(board - 1u, record, kLoopLabel);
+        }
       } else if (storage == ar::kStorageJam && !ra.version1) {
-        NonNulBytes(area, ar::kPath.offset, ar::kPath.width, &text);
+        FieldText(area, ar::kPath.offset, ar::kPath.width, &text);
         out.SetCounted(m::kJamPath, text);
         out.Set(m::kAttributes, static_cast<std::uint8_t>(out.Get(m::kAttributes) | m::kAttributeJam));
-        std::uint32_t position;
+        std::uint32_t wanted;
         if (own && own->jam_start_board > kHudsonBoards) {
-          position = own->jam_start_board - 1u;
+          wanted = own->jam_start_board - 1u;
           ++own->jam_start_board;
         } else {
-          position = next_jam_record++;
+          wanted = next_jam_record++;
         }
+        // A start board range that runs into the records taken from the
+        // next free one moves the later area instead of losing the earlier.
+        const std::uint32_t position = jam_positions.Take(wanted);
+        if (numbered) out.Set(m::kAreaNumber, static_cast<std::uint16_t>(position + 1));
         messages.WriteRecord(position, record, kLoopLabel);
       }
     }

@@ -19,6 +19,7 @@ struct ExpectedArea {
   using Bytes = std::vector<std::uint8_t>;
   using Flags = std::array<std::uint8_t, 4>;
 
+  std::uint16_t number = 0;  ///< the area number field (version word 0x0210 on)
   std::string name;
   std::uint8_t type = 0, kinds = 2, attributes = 0, days = 0, received_days = 0;
   std::uint16_t count = 0, read = 0, write = 0, sysop = 0;
@@ -32,6 +33,7 @@ struct ExpectedArea {
 
   Bytes Layout224() const {
     Bytes b(224, 0);
+    Word(b, 0, number);
     String(b, 4, name);
     b[45] = type;
     b[46] = kinds;

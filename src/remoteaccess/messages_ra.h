@@ -22,7 +22,7 @@ class Frame;
 namespace message_area {
 constexpr std::size_t kSize = 224;
 constexpr std::size_t kFlagSetBytes = 4;  ///< one byte per flag set 1..4
-constexpr Field<std::uint16_t> kAreaNumber{0};
+constexpr Field<std::uint16_t> kAreaNumber{0};  ///< see kNumberedAreasVersion
 constexpr CountedField kName{4, 40};
 constexpr Field<std::uint8_t> kAreaType{45};
 constexpr Field<std::uint8_t> kMessageKinds{46};
@@ -70,6 +70,10 @@ constexpr CountedField kOrigin{66, 60};
 constexpr Field<std::uint8_t> kAddressNumber{127};
 constexpr std::uint16_t kSecurityCap = 64000;
 }  // namespace message_area_v1
+
+/// The CONFIG.RA version (major * 256 + minor) from which the BBS reads the
+/// area number field as the number of the area: the record's position + 1.
+constexpr std::uint16_t kNumberedAreasVersion = 0x0210;
 
 /// Records before the first JAM area: the Hudson boards 1..200.
 constexpr std::uint16_t kHudsonBoards = 200;

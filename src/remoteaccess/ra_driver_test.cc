@@ -317,13 +317,14 @@ TEST_F(RaDriverTest, DescriptionModeStripsPrefixesInTurn) {
 
 TEST_F(RaDriverTest, ExternalModeTakesTheFirstMatchingEntry) {
   const std::string long_tag(45, 'L');
-  descriptions = "t1 First one\r\nT1 Second one\r\nT3 Ext three\r\n" + long_tag + " Never\r\n";
+  // A tag longer than a name is found by its whole CRC, as the index has it.
+  descriptions = "t1 First one\r\nT1 Second one\r\nT3 Ext three\r\n" + long_tag + " Long one\r\n";
   struct Case {
     Lines arguments;
     std::array<std::string, 4> names;
   } cases[] = {
-      {{"E"}, {"First one", "T2", "Ext three", std::string(40, 'L')}},
-      {{"d", "External"}, {"First one", "Desc two", "Ext three", std::string(40, 'L')}},
+      {{"E"}, {"First one", "T2", "Ext three", "Long one"}},
+      {{"d", "External"}, {"First one", "Desc two", "Ext three", "Long one"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.size());
@@ -427,6 +428,87 @@ TEST_F(JamTest, AreaFileReadRecordByRecordGivesTheSameRun) {
       EXPECT_GE(by_record.seeks, static_cast<int>(areas.areas.size()));
     }
   }
+}
+
+TEST_F(JamTest, FromVersionWord0210EveryWrittenRecordTakesItsNumber) {
+  const struct {
+    std::uint8_t major, minor;
+    bool numbered;
+  } versions[] = {{2, 2, false}, {2, 15, false}, {2, 16, true}, {2, 50, true}, {3, 0, true}};
+  for (const auto& v : versions) {
+    SCOPED_TRACE(std::to_string(v.major) + "." + std::to_string(v.minor));
+    Reset();
+    config_ra.major = v.major;
+    config_ra.minor = v.minor;
+    ASSERT_EQ(Run(), 0);
+    std::map<std::size_t, ExpectedArea> expected = {
+        {0, Expected("HUD2", 1, "")},         {249, Expected("J1", 1, "/jam/j1")},
+        {200, Expected("K1", 2, "/jam/k1")},  {250, Expected("J2", 1, "/jam/j2")},
+        {201, Expected("L1", 3, "/jam/l1")},  {251, Expected("J3", 1, "/jam/j3")}};
+    if (v.numbered)
+      for (auto& [position, area] : expected) area.number = static_cast<std::uint16_t>(position + 1);
+    // Blank records keep number 0.
+    EXPECT_EQ(Messages(), ExpectedMessagesFile(false, 252, expected));
+  }
+}
+
+TEST_F(JamTest, NoJamAreaOverwritesAnother) {
+  // J's start boards run into the records handed out from 201 on; M's lie
+  // beyond the file's blank records.
+  control =
+      "GROUP J 0 0 0 1 0 0 0 NO 201 0\n"
+      "GROUP M 0 0 0 4 0 0 0 NO 260 0\n";
+  areas.areas = {Jam("K1", 'K', "/k1"), Jam("J1", 'J', "/j1"), Jam("K2", 'K', "/k2"),
+                 Jam("J2", 'J', "/j2"), Jam("K3", 'K', "/k3"), Jam("M1", 'M', "/m1"),
+                 Jam("K4", 'K', "/k4"), Hudson("H7", 7, 'K'), Hudson("H7B", 7, 'K'),
+                 Jam("M2", 'M', "/m2")};
+  ASSERT_EQ(Run(), 0);
+  EXPECT_EQ(Messages(), ExpectedMessagesFile(false, 261,
+                                             {{200, Expected("K1", 0, "/k1")},
+                                              {201, Expected("J1", 1, "/j1")},  // wanted 200
+                                              {202, Expected("K2", 0, "/k2")},  // wanted 201
+                                              {203, Expected("J2", 1, "/j2")},  // wanted 201
+                                              {204, Expected("K3", 0, "/k3")},  // wanted 202
+                                              {259, Expected("M1", 4, "/m1")},
+                                              {205, Expected("K4", 0, "/k4")},  // wanted 203
+                                              {6, Expected("H7B", 0, "")},  // boards: the later wins
+                                              {260, Expected("M2", 4, "/m2")}}));
+}
+
+TEST_F(RaDriverTest, TextFieldsEndAtTheirFirstNul) {
+  fake.environment.arguments = {"D", "E"};
+  descriptions = std::string("T4 Ext\0junk\r\n", 13);  // as the mailers' titles end
+  auto with_junk = [](const std::string& text, const std::string& junk) {
+    return text + std::string(1, '\0') + junk;
+  };
+  AreaSpec tag_only = Hudson("T1", 1);
+  std::array<std::uint8_t, 51> raw{};
+  const std::string raw_text = with_junk("T1", "XYZ");
+  std::copy(raw_text.begin(), raw_text.end(), raw.begin());
+  tag_only.raw_tag = raw;
+  tag_only.description = with_junk("", "hidden");  // empty: the tag is the name
+  AreaSpec described = Hudson("T2", 2);
+  described.description = with_junk("Desc", "junk");
+  described.origin = with_junk("Own", "old");
+  AreaSpec jam = Jam("T3", 'A', with_junk("C:\\JAM\\NET", "OLD"));
+  areas.areas = {tag_only, described, jam, Hudson("T4", 4)};
+  ASSERT_EQ(Run(), 0);
+  ExpectedArea first;
+  first.name = "T1";
+  first.type = 2;
+  first.attributes = 0x03;
+  first.address = 2;
+  ExpectedArea second = first;
+  second.name = "Desc";
+  second.origin = "Own";
+  ExpectedArea third = first;
+  third.name = "T3";
+  third.attributes = 0x83;
+  third.jam_path = "C:\\JAM\\NET";
+  ExpectedArea fourth = first;
+  fourth.name = "Ext";
+  EXPECT_EQ(Messages(),
+            ExpectedMessagesFile(false, 201, {{0, first}, {1, second}, {3, fourth}, {200, third}}));
 }
 
 TEST_F(RaDriverTest, Version1CapsSecurityLevels) {
