@@ -446,6 +446,15 @@ TEST_F(JsonViewTest, SeveralFilesGiveOneLineEachAndErrorsGoToStandardError) {
     EXPECT_EQ(json::parse(printed.lines[i])["file"], paths[i]);
 }
 
+TEST_F(JsonViewTest, AFileNameThatIsNoUtf8StillGivesValidJson) {
+  // Linux names are bytes: 0x8E is no UTF-8 on its own.
+  const std::string path = "/c/NETMAIL/\x8E" "1.MSG";
+  files.AddFile(path, files.FileBytes("/c/NETMAIL/1.MSG"));
+  ASSERT_EQ(Run({"--json", path}), kExitPrinted) << errors;
+  ASSERT_EQ(printed.lines.size(), 1u);
+  EXPECT_EQ(json::parse(printed.lines[0])["file"], "/c/NETMAIL/\uFFFD" "1.MSG");
+}
+
 TEST_F(JsonViewTest, AnyBytesInEveryFormatGiveValidJson) {
   std::mt19937 rng(20261224);
   std::istringstream names(FormatNames());
