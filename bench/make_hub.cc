@@ -294,6 +294,8 @@ MailerSetup Mailer(MailerSetup::Kind kind, std::string system_path) {
   MailerSetup m;
   m.kind = kind;
   m.system_path = std::move(system_path);
+  m.netmail_path = "C:\\NETMAIL\\";
+  m.message_base_path = "C:\\RA\\MSGBASE\\";
   m.origin_lines[0] = "The Hub, as the mailer knows it (2:280/1)";
   m.addresses = {kAkas[0], kAkas[2]};
   if (kind == MailerSetup::Kind::kFdSys)
@@ -392,6 +394,7 @@ int main(int argc, char** argv) {
 
     fs::create_directories(c / "SEM");
     fs::create_directories(c / "NETMAIL");
+    fs::create_directories(c / "RA" / "MSGBASE");
     for (int n = 1; n <= size.prefill; ++n)
       Write(c / "NETMAIL" / (std::to_string(n) + ".MSG"), OldMessage(n));
 

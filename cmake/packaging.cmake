@@ -6,6 +6,7 @@
 #   bin/VX-NOT bin/VX2RA bin/VX2FD bin/VX2IM bin/vxdump
 #   share/man/man1/<program>.1.gz   (plain .1 when gzip is not found)
 #   share/doc/vexlo-tools/user-guide.md
+#   share/doc/vexlo-tools/examples/vexlo-tools-areas.{path,service,env}
 # and `cpack -G DEB` in the build directory makes vexlo-tools_<version>_<arch>.deb.
 
 include(GNUInstallDirs)
@@ -52,6 +53,14 @@ install(FILES "${VX_PACKAGING_ROOT}/docs/user-guide.md"
         DESTINATION "${VX_DOC_DIR}"
         PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 
+# Examples to copy and edit, not active units: a path unit and a service that
+# run the converters when the area file changes, and the service's set-up.
+install(FILES "${VX_PACKAGING_ROOT}/dist/systemd/vexlo-tools-areas.path"
+              "${VX_PACKAGING_ROOT}/dist/systemd/vexlo-tools-areas.service"
+              "${VX_PACKAGING_ROOT}/dist/systemd/vexlo-tools-areas.env"
+        DESTINATION "${VX_DOC_DIR}/examples"
+        PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+
 # Package version: the project's version with three parts (1.02 gives 1.02.0).
 if(PROJECT_VERSION_PATCH STREQUAL "")
   set(VX_PACKAGE_VERSION "${PROJECT_VERSION}.0")
@@ -92,9 +101,11 @@ and never change them.
    SETUP.FD.
  - VX2IM converts the area list into InterMail's IMFOLDER.CFG and
    updates FD.SYS.
- - vxdump prints any of these files as readable text.
-The programs run from a shell script or cron; their screen output is
-plain text when not on a terminal, and their exit codes tell the result.")
+The programs run from a shell script, cron or systemd (example units in
+/usr/share/doc/vexlo-tools/examples run the converters when the area file
+changes); their screen output is plain text when not on a terminal, and
+their exit codes tell the result. vxdump prints any of these files as
+text or JSON.")
 
 find_program(VX_DPKG dpkg)
 if(VX_DPKG)

@@ -2,6 +2,7 @@
 
 #include "common/crc.h"
 #include "common/record.h"
+#include "frontdoor/mailer_reader_fields.h"
 #include "frontdoor/setup_fd_layout.h"
 #include "intermail/fd_sys_layout.h"
 
@@ -16,8 +17,11 @@ std::vector<std::uint8_t> MailerSetup::Bytes() const {
   std::vector<std::uint8_t> bytes(ms::kSize);
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = MailerPatternByte(i);
   RecordWriter w(bytes);
+  if (signature) w.SetRaw(0, ms::kSignature);
   w.Set(ms::kRevision, revision);
   w.SetText(ms::kSystemPath, system_path);
+  if (netmail_path) w.SetText(ms::kNetmailPath, *netmail_path);
+  if (message_base_path) w.SetText(ms::kMessageBasePath, *message_base_path);
   for (int n = 1; n <= ms::kOriginSlots; ++n)
     w.SetText({ms::OriginSlotOffset(n), ms::kOriginSlot}, origin_lines[static_cast<std::size_t>(n - 1)]);
   const bool fd_sys_file = kind == Kind::kFdSys;

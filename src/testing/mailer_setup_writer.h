@@ -19,8 +19,13 @@ struct MailerSetup {
   enum class Kind { kSetupFd, kFdSys };
   Kind kind = Kind::kSetupFd;
   std::uint16_t revision = 0x0100;
+  /// Damage: the signature at the start left as the pattern.
+  bool signature = true;
   /// Written NUL-terminated; 71 characters leave no NUL.
   std::string system_path;
+  /// The same; the pattern stays when not given.
+  std::optional<std::string> netmail_path;
+  std::optional<std::string> message_base_path;
   std::array<std::string, 20> origin_lines{};  ///< slot 1 first; at most 61 bytes each
   /// SETUP.FD: entry 1 first, at most 11; FD.SYS: entry 0 first, at most 21.
   /// The entries not given are zero (free).

@@ -136,13 +136,20 @@ int main(int argc, char** argv) {
     Write(c / "VX" / "NODEFILE.VXX", nodes.IndexBytes());
     fs::create_directories(c / "NETMAIL");
     fs::create_directories(c / "SEM");
+    // The mailers find netmail and the board-numbered base through their
+    // own file, so it names the sample's folders as a real set-up would.
+    fs::create_directories(c / "RA" / "MSGBASE");
     MailerSetup fd;
     fd.system_path = "C:\\FD\\";
+    fd.netmail_path = "C:\\NETMAIL\\";
+    fd.message_base_path = "C:\\RA\\MSGBASE\\";
     fd.addresses = {kMain};
     Write(c / "FD" / "SETUP.FD", fd.Bytes());
     MailerSetup im;
     im.kind = MailerSetup::Kind::kFdSys;
     im.system_path = "C:\\IM\\";
+    im.netmail_path = fd.netmail_path;
+    im.message_base_path = fd.message_base_path;
     im.ten_entries[0] = "Sysop";
     im.ten_entries[1] = "Points";
     Write(c / "IM" / "FD.SYS", im.Bytes());

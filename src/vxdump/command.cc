@@ -4,21 +4,24 @@
 
 #include "common/text.h"
 #include "vxdump/dumps.h"
+#include "vxdump/json_view.h"
 
 namespace vx::dump {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: vxdump [--format=NAME] [--ra1 | --ra2] FILE...\n"
+    "usage: vxdump [--json] [--format=NAME] [--ra1 | --ra2] FILE...\n"
     "Prints the files of the echomail tools as text, each in the format its\n"
     "name tells (case-blind); --format=NAME reads every FILE in that format.\n"
-    "--ra1, --ra2   read MESSAGES.RA in the 1.x (128-byte) or 2.x (224-byte) layout\n";
+    "--ra1, --ra2   read MESSAGES.RA in the 1.x (128-byte) or 2.x (224-byte) layout\n"
+    "--json         one JSON document per file, each on a line of its own\n";
 
 struct CommandLine {
   std::optional<Format> format;
   RaLayout ra_layout = RaLayout::kBySize;
   std::vector<std::string> paths;
   bool help = false;
+  bool json = false;
 };
 
 /// Empty on success, else what was wrong.
@@ -29,6 +32,8 @@ std::string Parse(const std::vector<std::string>& arguments, CommandLine* line) 
       options = false;
     } else if (options && (a == "--help" || a == "-h")) {
       line->help = true;
+    } else if (options && a == "--json") {
+      line->json = true;
     } else if (options && a.starts_with("--format=")) {
       line->format = FormatByOption(a.substr(9));
       if (!line->format) return "unknown format '" + a.substr(9) + "'; known: " + FormatNames();
@@ -88,9 +93,15 @@ int RunVxDump(const std::vector<std::string>& arguments, FileSystem& files, std:
       code = kExitUnreadable;
       continue;
     }
+    const Format format = line.format ? *line.format : *FormatOfPath(path);
+    if (line.json) {
+      // A file name need not be UTF-8; its bad bytes become U+FFFD.
+      out << JsonDocument(format, source).dump(-1, ' ', false, Json::error_handler_t::replace)
+          << '\n';
+      continue;
+    }
     if (!first) out << '\n';
     first = false;
-    const Format format = line.format ? *line.format : *FormatOfPath(path);
     Printer::Section section(printer, path + " (" + std::string(FormatName(format)) + ", " +
                                           Dec(source.bytes.size()) + " bytes)");
     Dump(format, source, printer);

@@ -2,6 +2,7 @@
 
 #include "common/crc.h"
 #include "common/text.h"
+#include "frontdoor/mailer_reader_fields.h"
 #include "frontdoor/setup_fd_layout.h"
 #include "intermail/fd_sys_layout.h"
 #include "vxdump/dumps.h"
@@ -37,6 +38,20 @@ void PrintSystemPath(const RecordReader& record, Printer& out) {
     out.Warning(
         "no NUL in the system path field: the converters write the folder file to the "
         "current directory");
+}
+
+void PrintSignature(const RecordReader& record, Printer& out) {
+  std::string found;
+  for (std::size_t i = 0; i < ms::kSignatureSize; ++i)
+    found += static_cast<char>(record.Byte(i));
+  if (found == ms::kSignature) {
+    out.Field("signature", Quoted(found));
+    return;
+  }
+  out.Field("signature", "missing, the file begins " + Quoted(found));
+  out.Warning(
+      "no \"JoHo\" signature: the mailer and its tools reject this file (the converters do not "
+      "look at it)");
 }
 
 void PrintOrigins(const RecordReader& record, Printer& out) {
@@ -75,6 +90,7 @@ void PrintCommon(const Source& source, Printer& out) {
   if (size < ms::kSize)
     out.Warning("record cut short: " + Dec(size) + " of " + Dec(ms::kSize) +
                 " bytes, the rest read as zeros; the converters refuse this file");
+  PrintSignature(record, out);
   const std::uint16_t revision = record.Get(ms::kRevision);
   out.Field("revision", Hex(revision, 4) +
                             (revision == ms::kExpectedRevision
@@ -82,6 +98,8 @@ void PrintCommon(const Source& source, Printer& out) {
                                  : " (the converters need " + Hex(ms::kExpectedRevision, 4) + ")"));
   PrintChecksums(source, out);
   PrintSystemPath(record, out);
+  out.Field("netmail path", Quoted(record.Text(ms::kNetmailPath)));
+  out.Field("message base path", Quoted(record.Text(ms::kMessageBasePath)));
   PrintOrigins(record, out);
 }
 

@@ -17,6 +17,8 @@ MailerSetup Sample(MailerSetup::Kind kind) {
   MailerSetup m;
   m.kind = kind;
   m.system_path = "C:\\MAILER\\";
+  m.netmail_path = "C:\\MAIL\\NET\\";
+  m.message_base_path = "C:\\MAIL\\HUDSON\\";
   m.origin_lines[0] = "First origin";
   m.origin_lines[4] = "Fifth origin";
   m.addresses = {{2, 280, 1, 0}, {0, 0, 0, 0}, {21, 1, 100, 2}};
@@ -49,7 +51,10 @@ TEST_F(MailerSystemDumpTest, PrintsTheTablesOfBothMailers) {
     const Printed p = Dump(k.name);
     EXPECT_EQ(p.Value("record"), "14699 bytes, then 3 bytes of the mailer's own") << k.name;
     EXPECT_EQ(p.Value("revision"), "0x0100");
+    EXPECT_EQ(p.Value("signature"), InQuotes("JoHo^@"));
     EXPECT_EQ(p.Value("system path"), InQuotes(m.system_path));
+    EXPECT_EQ(p.Value("netmail path"), InQuotes(*m.netmail_path));
+    EXPECT_EQ(p.Value("message base path"), InQuotes(*m.message_base_path));
     EXPECT_EQ(p.Value("header checksum"), "ok (" + HexText(Stored(bytes, 7), 8) + ")");
     EXPECT_EQ(p.Value("trailer checksum"), "ok (" + HexText(Stored(bytes, 14695), 8) + ")");
     const Printed origins = p.Section("origin lines");
@@ -91,6 +96,29 @@ TEST_F(MailerSystemDumpTest, ShowsExpectedAgainstStoredChecksums) {
     EXPECT_EQ(p.Value("header checksum")->rfind("WRONG: stored " + HexText(Stored(bytes, 7), 8), 0),
               0u);
     EXPECT_EQ(p.Value("trailer checksum")->rfind("WRONG", 0), 0u);
+  }
+}
+
+TEST_F(MailerSystemDumpTest, SaysWhenTheSignatureIsMissing) {
+  for (const Kind& k : kKinds) {
+    MailerSetup m = Sample(k.kind);
+    m.signature = false;
+    std::vector<std::uint8_t> bytes = m.Bytes();
+    Add(k.name, bytes);
+    Printed p = Dump(k.name);
+    std::string begins;  // the writer's pattern bytes, all control characters
+    for (std::size_t i = 0; i < 5; ++i)
+      begins += std::string("^") + static_cast<char>(testing::MailerPatternByte(i) ^ 0x40);
+    EXPECT_EQ(p.Value("signature"), "missing, the file begins " + InQuotes(begins)) << k.name;
+    ASSERT_EQ(p.Warnings().size(), 1u) << k.name;
+    EXPECT_NE(p.Warnings()[0].find("no \"JoHo\" signature"), std::string::npos);
+
+    // One letter in the wrong case is no signature either.
+    bytes = Sample(k.kind).Bytes();
+    bytes[2] = 'h';
+    Add(k.name, bytes);
+    p = Dump(k.name);
+    EXPECT_EQ(p.Value("signature"), "missing, the file begins " + InQuotes("Joho^@"));
   }
 }
 
