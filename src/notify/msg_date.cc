@@ -5,7 +5,7 @@
 namespace vx {
 namespace {
 
-constexpr const char* kMonthNames[12] = {"Jan ", "Feb ", "Mrt ", "Apr ", "Mei ", "Jun ",
+constexpr const char* kMonthNames[12] = {"Jan ", "Feb ", "Mar ", "Apr ", "May ", "Jun ",
                                          "Jul ", "Aug ", "Sep ", "Oct ", "Nov ", "Dec "};
 constexpr std::uint32_t kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 constexpr std::uint32_t kDay = 86400;
@@ -17,7 +17,7 @@ unsigned Unsigned(int value) { return static_cast<unsigned>(value); }
 const char* MonthName(int month) { return month >= 1 && month <= 12 ? kMonthNames[month - 1] : ""; }
 
 std::string FormatMsgDate(const DateTime& when) {
-  return Dec(when.day) + " " + MonthName(when.month) + Dec2(Unsigned(when.year % 100)) + "  " +
+  return Dec2(Unsigned(when.day)) + " " + MonthName(when.month) + Dec2(Unsigned(when.year % 100)) + "  " +
          Dec2(Unsigned(when.hour)) + ":" + Dec2(Unsigned(when.minute)) + ":" +
          Dec2(Unsigned(when.second));
 }
