@@ -366,6 +366,7 @@ TEST_F(CrashmailE2eTest, EveryMessageGoesOutWholeAndImportsWithItsDate) {
                                    static_cast<std::uint16_t>(peer.address.net),
                                    static_cast<std::uint16_t>(peer.address.node),
                                    static_cast<std::uint16_t>(peer.address.point));
+    const std::string via_aka = peer.packet_from.substr(0, peer.packet_from.rfind('.'));
     EXPECT_TRUE(packet.whole);
     EXPECT_EQ(packet.from, peer.packet_from);
     EXPECT_EQ(packet.to, peer.packet_to);
@@ -390,14 +391,10 @@ TEST_F(CrashmailE2eTest, EveryMessageGoesOutWholeAndImportsWithItsDate) {
       const std::string text = source->Text();
       ASSERT_GE(packed.text.size(), text.size());
       EXPECT_EQ(packed.text.substr(0, text.size()), text);
-      std::string added = packed.text.substr(text.size());
-      if (!added.empty() && added[0] == '\r') added.erase(0, 1);
-      EXPECT_EQ(added.rfind("\x01Via " + peer.packet_from.substr(0, peer.packet_from.size() - 2) +
-                                " ",
-                            0),
-                0u)
-          << added;
-      EXPECT_EQ(added.find('\r'), added.size() - 1) << added;
+      // One line of crashmail's own after the text: CR, ^AVia, its AKA.
+      const std::string via = "\r\x01Via " + via_aka + " ";
+      const std::string added = packed.text.substr(text.size());
+      EXPECT_TRUE(added.starts_with(via) && added.find('\r', 1) == added.size() - 1) << added;
     }
   }
   for (const StoredMsg& m : stored) EXPECT_EQ(seen[m.name], 1) << m.name;
