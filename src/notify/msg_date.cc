@@ -17,9 +17,9 @@ unsigned Unsigned(int value) { return static_cast<unsigned>(value); }
 const char* MonthName(int month) { return month >= 1 && month <= 12 ? kMonthNames[month - 1] : ""; }
 
 std::string FormatMsgDate(const DateTime& when) {
-  return Dec2(Unsigned(when.day)) + " " + MonthName(when.month) + Dec2(Unsigned(when.year % 100)) + "  " +
-         Dec2(Unsigned(when.hour)) + ":" + Dec2(Unsigned(when.minute)) + ":" +
-         Dec2(Unsigned(when.second));
+  return Dec2(Unsigned(when.day)) + " " + MonthName(when.month) +
+         Dec2(Unsigned(when.year % 100)) + "  " + Dec2(Unsigned(when.hour)) + ":" +
+         Dec2(Unsigned(when.minute)) + ":" + Dec2(Unsigned(when.second));
 }
 
 std::uint32_t SecondsSince1970(const DateTime& when) {
