@@ -313,7 +313,7 @@ std::vector<std::uint8_t> OldMessage(int n) {
   w.SetText(sm::kFromName, "Some Sysop");
   w.SetText(sm::kToName, "Hub Sysop");
   w.SetText(sm::kSubject, "Message " + std::to_string(n) + " waiting for the tosser");
-  w.SetText(sm::kDateTime, "5 Mrt 95  09:07:03");
+  w.SetText(sm::kDateTime, "05 Mar 95  09:07:03");
   w.Set(sm::kDestNode, std::uint16_t{1});
   w.Set(sm::kDestNet, std::uint16_t{280});
   w.Set(sm::kDestZone, std::uint16_t{2});

@@ -103,8 +103,8 @@ TEST(ConcurrencyTest, FourWildcardRunsIntoOneNetmailDirectoryLoseNoMessage) {
     const std::string from = header.Text(stored_msg::kFromName);
     const std::string to = header.Text(stored_msg::kToName);
     const std::string text(bytes.begin() + stored_msg::kSize, bytes.end());
-    EXPECT_EQ(text.substr(text.size() - 2), "\r\n") << name << " is cut short";
-    EXPECT_EQ(text.find('\0'), std::string::npos) << name << " holds a NUL byte in its text";
+    EXPECT_EQ(text.substr(text.size() - 3), std::string("\r\n\0", 3)) << name << " is cut short";
+    EXPECT_EQ(text.find('\0'), text.size() - 1) << name << " holds a NUL byte inside its text";
     EXPECT_TRUE(node_names.count(to)) << name << " is to " << to;
     ++per_run[from][to];
     run_by_number[std::stoi(name)] = from;

@@ -37,11 +37,12 @@ std::string AsText(const std::vector<std::uint8_t>& bytes) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-// Seconds since 1970 of a date text "D Mmm YY  hh:mm:ss" of this century,
+// Seconds since 1970 of a date text "DD Mmm YY  hh:mm:ss" of this century,
 // on the calendar; -1 when the text is not of that form.
 long long DateTextSeconds(const std::string& text) {
-  static const char* const kMonths[] = {"Jan", "Feb", "Mrt", "Apr", "Mei", "Jun",
+  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  if (text.size() != 19 || text[2] != ' ') return -1;
   unsigned day = 0, yy = 0, h = 0, m = 0, s = 0;
   char month[4] = {};
   int used = 0;
@@ -201,7 +202,7 @@ TEST_F(NotifyE2eTest, FrozenClockGivesTheExactFiles) {
                                   // A sanitized build must accept the preloaded clock.
                                   {"ASAN_OPTIONS", "verify_asan_link_order=0"}});
   ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
-  const std::vector<ExpectedMsg> want = Expected("5 Mrt 95  09:07:03", "2f597f37", "2f597f38");
+  const std::vector<ExpectedMsg> want = Expected("05 Mar 95  09:07:03", "2f597f37", "2f597f38");
   EXPECT_EQ(AsText(ReadFile(dir / "drive_c/NET/4.MSG")), AsText(want[0].Bytes()));
   EXPECT_EQ(AsText(ReadFile(dir / "drive_c/NET/5.MSG")), AsText(want[1].Bytes()));
 }

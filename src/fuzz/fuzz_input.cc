@@ -114,7 +114,9 @@ void World::CheckWholeMessages(const std::map<std::string, std::vector<std::uint
     if (old.count(path)) continue;
     if (path.size() < 4 || !SameNameIgnoringCase(path.substr(path.size() - 4), ".MSG")) continue;
     const std::vector<std::uint8_t> bytes = fake.files.FileBytes(path);
-    if (bytes.size() < 190 + 2 || bytes[bytes.size() - 2] != '\r' || bytes.back() != '\n') {
+    // Whole: the last line's CR LF and then the one zero that ends the text.
+    if (bytes.size() < 190 + 3 || bytes[bytes.size() - 3] != '\r' ||
+        bytes[bytes.size() - 2] != '\n' || bytes.back() != 0) {
       __builtin_trap();
     }
   }

@@ -50,7 +50,7 @@ class World {
   /// Traps when a temporary file was left anywhere.
   void CheckNoTemporaryLeft();
   /// Traps when a *.MSG file anywhere, other than those of `old`, is not a
-  /// whole message: a header and a text ending in CR LF.
+  /// whole message: a header and a text ending in CR LF and one zero byte.
   void CheckWholeMessages(const std::map<std::string, std::vector<std::uint8_t>>& old = {});
   /// Traps unless `bytes` are whole records of `size` bytes whose text field
   /// at `text_offset` ends with a NUL within `text_width` bytes.

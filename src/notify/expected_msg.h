@@ -14,13 +14,13 @@
 namespace vx::testing {
 
 struct ExpectedMsg {
-  std::string from;  ///< up to 36 characters
-  std::string to;    ///< the 36 bytes of the node's name field (shorter: zeros follow)
-  std::string subject;
+  std::string from;  ///< up to 35 characters kept, zeros to the end of the field
+  std::string to;    ///< up to 35 characters kept, zeros to the end of the field
+  std::string subject;  ///< up to 71 characters kept
   std::string date;
   FidoAddress dest, orig;
   std::uint16_t attribute = 0;
-  std::string text;  ///< everything after the header
+  std::string text;  ///< the text after the header, without its closing zero byte
 
   std::vector<std::uint8_t> Bytes() const {
     std::vector<std::uint8_t> b(190, 0);
@@ -33,9 +33,9 @@ struct ExpectedMsg {
       b[at] = static_cast<std::uint8_t>(u & 0xFF);
       b[at + 1] = static_cast<std::uint8_t>(u >> 8);
     };
-    text_at(0, 36, from);
-    text_at(36, 36, to);
-    text_at(72, 72, subject);
+    text_at(0, 35, from);
+    text_at(36, 35, to);
+    text_at(72, 71, subject);
     text_at(144, 20, date);
     word_at(166, dest.node);
     word_at(168, orig.node);
@@ -47,6 +47,7 @@ struct ExpectedMsg {
     word_at(182, orig.point);
     word_at(186, static_cast<std::int16_t>(attribute));
     b.insert(b.end(), text.begin(), text.end());
+    b.push_back(0);  // the stored message's text ends with one zero
     return b;
   }
 };

@@ -5,7 +5,7 @@
 namespace vx {
 namespace {
 
-constexpr const char* kMonthNames[12] = {"Jan ", "Feb ", "Mrt ", "Apr ", "Mei ", "Jun ",
+constexpr const char* kMonthNames[12] = {"Jan ", "Feb ", "Mar ", "Apr ", "May ", "Jun ",
                                          "Jul ", "Aug ", "Sep ", "Oct ", "Nov ", "Dec "};
 constexpr std::uint32_t kMonthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 constexpr std::uint32_t kDay = 86400;
@@ -17,9 +17,9 @@ unsigned Unsigned(int value) { return static_cast<unsigned>(value); }
 const char* MonthName(int month) { return month >= 1 && month <= 12 ? kMonthNames[month - 1] : ""; }
 
 std::string FormatMsgDate(const DateTime& when) {
-  return Dec(when.day) + " " + MonthName(when.month) + Dec2(Unsigned(when.year % 100)) + "  " +
-         Dec2(Unsigned(when.hour)) + ":" + Dec2(Unsigned(when.minute)) + ":" +
-         Dec2(Unsigned(when.second));
+  return Dec2(Unsigned(when.day)) + " " + MonthName(when.month) +
+         Dec2(Unsigned(when.year % 100)) + "  " + Dec2(Unsigned(when.hour)) + ":" +
+         Dec2(Unsigned(when.minute)) + ":" + Dec2(Unsigned(when.second));
 }
 
 std::uint32_t SecondsSince1970(const DateTime& when) {

@@ -8,10 +8,10 @@
 
 namespace vx {
 
-/// Month texts 1..12, four characters each ("Mrt " and "Mei " included).
+/// English month abbreviations 1..12, each with its trailing blank.
 const char* MonthName(int month);
 
-/// The header's date text: "5 Mrt 95  09:07:03".
+/// The header's date text, "DD MMM YY  HH:MM:SS": "05 Mar 95  09:07:03".
 std::string FormatMsgDate(const DateTime& when);
 
 /// Seconds from 1 January 1970 to `when` as it stands (no time zone); every

@@ -3,27 +3,69 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
+#include <string>
 
 #include "notify/msg_id.h"
 
 namespace vx {
 namespace {
 
-TEST(FormatMsgDateTest, DayMonthTextYearAndTime) {
+TEST(FormatMsgDateTest, TwoDigitDayEnglishMonthYearAndTime) {
   struct Case {
     DateTime when;
     const char* want;
   };
   const Case cases[] = {
-      {{1995, 3, 5, 9, 7, 3, 55}, "5 Mrt 95  09:07:03"},
+      {{1995, 3, 5, 9, 7, 3, 55}, "05 Mar 95  09:07:03"},
       {{2003, 12, 25, 23, 59, 9, 0}, "25 Dec 03  23:59:09"},
-      {{2000, 5, 1, 0, 0, 0, 0}, "1 Mei 00  00:00:00"},
+      {{2000, 5, 1, 0, 0, 0, 0}, "01 May 00  00:00:00"},
       {{2024, 1, 31, 12, 30, 45, 0}, "31 Jan 24  12:30:45"},
+      {{1991, 2, 9, 1, 2, 3, 0}, "09 Feb 91  01:02:03"},
+      {{2002, 4, 10, 10, 0, 59, 0}, "10 Apr 02  10:00:59"},
+      {{1996, 6, 2, 23, 0, 0, 0}, "02 Jun 96  23:00:00"},
+      {{2007, 7, 19, 7, 7, 7, 0}, "19 Jul 07  07:07:07"},
+      {{1998, 8, 20, 20, 20, 20, 0}, "20 Aug 98  20:20:20"},
+      {{2009, 9, 30, 0, 59, 1, 0}, "30 Sep 09  00:59:01"},
+      {{2014, 10, 3, 14, 15, 16, 0}, "03 Oct 14  14:15:16"},
+      {{1993, 11, 11, 11, 11, 11, 0}, "11 Nov 93  11:11:11"},
+      {{1997, 12, 8, 8, 0, 0, 0}, "08 Dec 97  08:00:00"},
+      {{2026, 3, 28, 5, 4, 3, 0}, "28 Mar 26  05:04:03"},
   };
-  for (const Case& c : cases) EXPECT_EQ(FormatMsgDate(c.when), c.want);
-  const char* months[] = {"Jan ", "Feb ", "Mrt ", "Apr ", "Mei ", "Jun ",
+  for (const Case& c : cases) {
+    const std::string text = FormatMsgDate(c.when);
+    EXPECT_EQ(text, c.want);
+    EXPECT_EQ(text.size(), 19u) << text;  // the 20-byte field keeps its zero
+  }
+  const char* months[] = {"Jan ", "Feb ", "Mar ", "Apr ", "May ", "Jun ",
                           "Jul ", "Aug ", "Sep ", "Oct ", "Nov ", "Dec "};
   for (int m = 1; m <= 12; ++m) EXPECT_STREQ(MonthName(m), months[m - 1]);
+}
+
+TEST(FormatMsgDateTest, AgreesWithTheCLibraryOverEveryDayOfTwentyYears) {
+  // Every day of 1990 to 2009 (year digits 0 to 9 twice, each month, days 1
+  // to 9 and 10 to 31), against strftime in the "C" locale.
+  using namespace std::chrono;
+  for (sys_days day = sys_days{year{1990} / 1 / 1}; day < sys_days{year{2010} / 1 / 1};
+       day += days{1}) {
+    const year_month_day ymd{day};
+    DateTime when{static_cast<int>(ymd.year()), static_cast<int>(unsigned{ymd.month()}),
+                  static_cast<int>(unsigned{ymd.day()}), 0, 0, 0, 0};
+    const int of_day = static_cast<int>((day.time_since_epoch().count() * 7919) % 86400);
+    when.hour = of_day / 3600;
+    when.minute = of_day / 60 % 60;
+    when.second = of_day % 60;
+    std::tm tm{};
+    tm.tm_year = when.year - 1900;
+    tm.tm_mon = when.month - 1;
+    tm.tm_mday = when.day;
+    tm.tm_hour = when.hour;
+    tm.tm_min = when.minute;
+    tm.tm_sec = when.second;
+    char want[32];
+    ASSERT_EQ(std::strftime(want, sizeof want, "%d %b %y  %H:%M:%S", &tm), 19u);
+    ASSERT_EQ(FormatMsgDate(when), want);
+  }
 }
 
 std::uint32_t CalendarSeconds(const DateTime& t) {

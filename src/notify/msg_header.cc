@@ -9,10 +9,17 @@ namespace {
 
 std::uint16_t Word(std::int16_t value) { return static_cast<std::uint16_t>(value); }
 
+// Readers of stored messages look for the zero at the end of each name and
+// of the subject, so the last byte of the field always stays free for it.
+void SetZeroEnded(RecordWriter& out, TextField field, std::string_view text) {
+  out.SetText(field, text.substr(0, field.width - 1));
+}
+
 }  // namespace
 
 void MessageHeader::SetSubject(std::string_view subject) {
-  RecordWriter(bytes.data(), bytes.size()).SetText(stored_msg::kSubject, subject);
+  RecordWriter out(bytes.data(), bytes.size());
+  SetZeroEnded(out, stored_msg::kSubject, subject);
 }
 
 std::uint16_t MessageAttribute(const EchoConfig& config, const RecordReader& node_record) {
@@ -36,11 +43,9 @@ MessageHeader BuildHeader(const EchoConfig& config, const RecordReader& node_rec
   h.aka = config.Aka(h.aka_number);
 
   RecordWriter out(h.bytes.data(), h.bytes.size());
-  out.SetText(sm::kFromName, config.System().Text(system_record::kSysopName));
-  // All 36 bytes, those after the end of the name included.
-  out.SetRaw(sm::kToName.offset,
-             node_record.Raw(node_record::kSysopName.offset, node_record::kSysopName.width));
-  out.SetText(sm::kSubject, subject);
+  SetZeroEnded(out, sm::kFromName, config.System().Text(system_record::kSysopName));
+  SetZeroEnded(out, sm::kToName, node_record.Text(node_record::kSysopName));
+  SetZeroEnded(out, sm::kSubject, subject);
   out.SetText(sm::kDateTime, date_text);
   out.Set(sm::kTimesRead, std::uint16_t{0});
   out.Set(sm::kDestNode, Word(h.node.node));

@@ -21,12 +21,14 @@ struct MessageHeader {
   int aka_number = 1;              ///< the chosen AKA, 1..32
   FidoAddress aka;                 ///< origin
 
-  /// Zero-fills the subject and stores the new one.
+  /// Zero-fills the subject and stores the new one, at most 71 characters.
   void SetSubject(std::string_view subject);
 };
 
 /// The header of a message to the node in `node_record`, from the AKA that
-/// PickAka chooses for the node's zone and net.
+/// PickAka chooses for the node's zone and net. The names and the subject
+/// keep at most their field width less one characters, so that each field
+/// ends with a zero byte.
 MessageHeader BuildHeader(const EchoConfig& config, const RecordReader& node_record,
                           std::string_view subject, std::string_view date_text);
 

@@ -42,7 +42,7 @@ class MsgHeaderTest : public ::testing::Test {
 
 TEST_F(MsgHeaderTest, FieldsAtTheirOffsets) {
   SetupVx setup;
-  setup.sysop_name = std::string(36, 'S');  // fills the field, no zero after it
+  setup.sysop_name = "Joe Sysop";
   setup.akas = {{2, 280, 1, 0}, {2, 0x1A1A, 3, 4}};
   setup.aka_rules = {{2, 0, 1}};  // zone 2 takes AKA 2
   Load(setup);
@@ -50,17 +50,16 @@ TEST_F(MsgHeaderTest, FieldsAtTheirOffsets) {
   node.address = {2, 280, 100, 5};
   node.sysop_name = "Jan Node";
   std::vector<std::uint8_t> record = testing::NodeRecordBytes(node, 96);
-  record[8 + 20] = 'Q';  // a byte after the end of the name goes along too
+  record[8 + 20] = 'Q';  // left behind after the end of the name: not copied
 
   MessageHeader h =
-      BuildHeader(config, RecordReader(record), "Vexlo Notify list", "5 Mrt 95  09:07:03");
+      BuildHeader(config, RecordReader(record), "Vexlo Notify list", "05 Mar 95  09:07:03");
 
   std::vector<std::uint8_t> want(190, 0);
-  PutText(want, 0, std::string(36, 'S'));
+  PutText(want, 0, "Joe Sysop");
   PutText(want, 36, "Jan Node");
-  want[36 + 20] = 'Q';
   PutText(want, 72, "Vexlo Notify list");
-  PutText(want, 144, "5 Mrt 95  09:07:03");
+  PutText(want, 144, "05 Mar 95  09:07:03");
   Put16(want, 166, 100);     // destination node
   Put16(want, 168, 3);       // origin node
   Put16(want, 172, 0x1A1A);  // origin net
@@ -78,6 +77,44 @@ TEST_F(MsgHeaderTest, FieldsAtTheirOffsets) {
   std::fill(want.begin() + 72, want.begin() + 144, 0);
   PutText(want, 72, "Unlinked echomail areas");
   EXPECT_EQ(std::vector<std::uint8_t>(h.bytes.begin(), h.bytes.end()), want);
+}
+
+TEST_F(MsgHeaderTest, NamesAndSubjectAlwaysEndWithAZero) {
+  struct Case {
+    std::string sysop, node_name, subject;
+    std::size_t from_kept, to_kept, subject_kept;
+  };
+  const Case cases[] = {
+      {"Joe Sysop", "Jan Node", "Vexlo Notify list", 9, 8, 17},
+      {std::string(34, 'S'), std::string(34, 'N'), std::string(70, 'T'), 34, 34, 70},
+      {std::string(35, 'S'), std::string(35, 'N'), std::string(71, 'T'), 35, 35, 71},
+      {std::string(36, 'S'), std::string(36, 'N'), std::string(72, 'T'), 35, 35, 71},
+      {"", "", "", 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.sysop.size()) + " " + std::to_string(c.node_name.size()) + " " +
+                 std::to_string(c.subject.size()));
+    SetupVx setup;
+    setup.sysop_name = c.sysop;
+    Load(setup);
+    NodeSpec node;
+    node.address = {2, 280, 100, 0};
+    node.sysop_name = c.node_name;
+    std::vector<std::uint8_t> record = testing::NodeRecordBytes(node, 96);
+    MessageHeader h = BuildHeader(config, RecordReader(record), c.subject, "");
+    const std::string bytes(h.bytes.begin(), h.bytes.end());
+    auto want = [](const std::string& text, std::size_t kept, std::size_t width) {
+      return text.substr(0, kept) + std::string(width - kept, '\0');
+    };
+    EXPECT_EQ(bytes.substr(0, 36), want(c.sysop, c.from_kept, 36));
+    EXPECT_EQ(bytes.substr(36, 36), want(c.node_name, c.to_kept, 36));
+    EXPECT_EQ(bytes.substr(72, 72), want(c.subject, c.subject_kept, 72));
+  }
+
+  MessageHeader h;
+  h.SetSubject(std::string(80, 'U'));
+  EXPECT_EQ(std::string(h.bytes.begin() + 72, h.bytes.begin() + 144),
+            std::string(71, 'U') + '\0');
 }
 
 TEST_F(MsgHeaderTest, AttributeWord) {

@@ -66,6 +66,9 @@ void NetmailWriter::Line(std::string_view text) {
 
 void NetmailWriter::Close() {
   if (!unfinished_) return;
+  // One zero after the last line: readers that stop at the zero never run
+  // past the text.
+  text_.Append(std::string_view("\0", 1));
   std::size_t put = 0;
   const std::string_view text = text_.view();
   int code = file_->Write(text.data(), text.size(), &put);

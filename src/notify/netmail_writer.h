@@ -44,7 +44,8 @@ class NetmailWriter {
   /// The text so far, for lines put in place directly.
   MessageText& text() { return text_; }
 
-  /// Writes the message and closes it; a write error is the run-time error stop.
+  /// Ends the text with one zero byte, writes the message and closes it; a
+  /// write error is the run-time error stop.
   void Close();
 
   const std::string& path() const { return path_; }

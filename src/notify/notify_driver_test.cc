@@ -65,7 +65,7 @@ class NotifyDriverTest : public ::testing::Test {
     setup.compression_texts[1] = "PKZIP 2.04g";
     setup.group_descriptions[0] = "Fidonet backbone";
     setup.group_descriptions[1] = "Local echoes";
-    setup.group_descriptions[2] = std::string(21, 'X');  // no zero byte: no description
+    setup.group_descriptions[2] = std::string(21, 'X');  // fills its field, no zero byte
     setup.group_descriptions[3] = "Unused";
     areas.link_slots = 4;
   }
@@ -184,7 +184,7 @@ TEST_F(NotifyDriverTest, NotifyAndUnlinkedMessagesByteForByte) {
   notify.from = "Joe Sysop";
   notify.to = "Jan Node";
   notify.subject = "Vexlo Notify list";
-  notify.date = "5 Mrt 95  09:07:03";
+  notify.date = "05 Mar 95  09:07:03";
   notify.dest = {2, 280, 100, 5};
   notify.orig = {2, 280, 1, 7};
   notify.attribute = 0x0200 | 0x0100 | 0x0080 | 0x0001;
@@ -194,7 +194,7 @@ TEST_F(NotifyDriverTest, NotifyAndUnlinkedMessagesByteForByte) {
   const std::string groups = kGroupHeading +
                              "  A    R/W  Fidonet backbone\r\n"
                              "  B    R/W  Local echoes\r\n"
-                             "  C    R    \r\n";
+                             "  C    R    XXXXXXXXXXXXXXXXXXXXX\r\n";
   notify.text = kludges_head + kSerial + kludges_tail +
                 "Following are the options that are set for 2:280/100.5 and a list of areas "
                 "that 2:280/100.5 is connected to at this system. Please check if everything "
@@ -313,7 +313,8 @@ TEST_F(NotifyDriverTest, OptionRowsOfASparseNode) {
       "ARCmail compatibility No\r\n"
       "Mail archive status   Direct\r\n"
       "AreaMgr msg status    None\r\n" +
-      kGroupHeading + kAreaHeading + "\rYou area connected to 0 Areas.\r\n" + kTear;
+      kGroupHeading + kAreaHeading + "\rYou area connected to 0 Areas.\r\n" + kTear +
+      std::string(1, '\0');  // the text's closing zero
   ASSERT_GE(body.size(), want.size());
   EXPECT_EQ(body.substr(body.size() - want.size()), want);
   // No point on either side: no TOPT, no FMPT, no ".0" in the MSGID.

@@ -15,10 +15,7 @@ constexpr std::size_t kTagColumn = 51;
 }  // namespace
 
 std::string GroupDescription(const EchoConfig& config, int g) {
-  const TextField field = system_record::GroupDescription(g);
-  const std::string raw = config.System().Raw(field.offset, field.width);
-  const std::size_t end = raw.find('\0');
-  return end == std::string::npos ? std::string() : raw.substr(0, end);
+  return config.System().Text(system_record::GroupDescription(g));
 }
 
 void WriteGroupTable(NetmailWriter& out, const EchoConfig& config, std::uint32_t read_write,

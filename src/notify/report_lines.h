@@ -13,7 +13,8 @@ namespace vx {
 class EchoConfig;
 class NetmailWriter;
 
-/// The description of group 'A' + g; empty when its field holds no zero byte.
+/// The description of group 'A' + g: up to its first zero byte, all 21
+/// characters when the field has none.
 std::string GroupDescription(const EchoConfig& config, int g);
 
 /// The group table, heading included: R/W groups, and read-only ones

@@ -13,7 +13,7 @@ ExpectedMsg Sample() {
   m.from = "Ann Sysop";
   m.to = "Hub Sysop";
   m.subject = "Vexlo Notify list";
-  m.date = "5 Mrt 95  09:07:03";
+  m.date = "05 Mar 95  09:07:03";
   m.orig = {2, 280, 1, 0};
   m.dest = {2, 280, 100, 5};
   m.attribute = 0x0181;
@@ -66,12 +66,14 @@ TEST_F(StoredMsgDumpTest, ShowsKludgesAndTheTextLineByLine) {
   const std::string soft = "after a lone LF";
   m.text =
       kludge + "\r\n" + first + "\r\n" + "\r" + table + "\r" + ruler + "\r\n" + bell + "\n" + soft;
+  // Bytes past the zero that closes the text are not part of it.
   const std::string after = "junk";
-  m.text += std::string(1, '\0') + after;
-  Add("2.MSG", m.Bytes());
+  std::vector<std::uint8_t> bytes = m.Bytes();
+  bytes.insert(bytes.end(), after.begin(), after.end());
+  Add("2.MSG", bytes);
   const Printed p = Dump("2.MSG");
 
-  const std::size_t shown = m.text.size() - 1 - after.size();
+  const std::size_t shown = m.text.size();
   const Printed text = p.Section("text (" + std::to_string(shown) + " bytes)");
   const std::vector<std::string> expected = {
       "|^APID: VX-NOT", "|" + first, "|", "|" + table, "|" + ruler, "|Ring ^G here", "|" + soft,
