@@ -220,7 +220,7 @@ int MemoryFileSystem::Map(const std::string& path, std::string* host) {
   auto exists = [this](const std::string& host_path) {
     return files_.count(host_path) > 0 || dirs_.count(host_path) > 0;
   };
-  return MapToHost(path, cwd_, drives, lister, exists, host);
+  return MapToHost(path, cwd_, drives, lister, exists, host, new_case_);
 }
 
 void MemoryFileSystem::Touch(const std::string& host_dir) { ++stamps_[host_dir]; }
