@@ -35,6 +35,9 @@ class MemoryFileSystem : public FileSystem {
   /// a read-only directory no entry can be added or removed.
   void SetReadOnly(const std::string& host_path, bool read_only);
   void SetHidden(const std::string& host_path, bool hidden);
+  /// Entries of an unlistable directory (mode 711) are found only under
+  /// their exact names, and the directory cannot be listed.
+  void SetUnlistable(const std::string& host_dir, bool unlistable);
 
   bool HasFile(const std::string& host_path) const;
   std::vector<std::uint8_t> FileBytes(const std::string& host_path) const;
@@ -95,6 +98,7 @@ class MemoryFileSystem : public FileSystem {
   std::map<std::string, std::shared_ptr<Node>> files_;
   std::set<std::string> dirs_;
   std::set<std::string> read_only_dirs_;
+  std::set<std::string> unlistable_dirs_;
   std::map<std::string, std::uint64_t> stamps_;
   std::shared_ptr<Changes> changes_ = std::make_shared<Changes>();
   std::uint64_t temp_counter_ = 0;
