@@ -64,8 +64,12 @@ std::string ChildPath(const std::string& dir, const std::string& name) {
 // Latin-1 letters in UTF-8 are 0xC3 and a byte that differs by 0x20 between
 // the cases (0x80-0x9E upper, 0xA0-0xBE lower); 0x97 and 0xB7 are the
 // multiplication and division signs, 0x9F is the sharp s.
-bool IsLatin1Upper(std::uint8_t second) { return second >= 0x80 && second <= 0x9E && second != 0x97; }
-bool IsLatin1Lower(std::uint8_t second) { return second >= 0xA0 && second <= 0xBE && second != 0xB7; }
+bool IsLatin1Upper(std::uint8_t second) {
+  return second >= 0x80 && second <= 0x9E && second != 0x97;
+}
+bool IsLatin1Lower(std::uint8_t second) {
+  return second >= 0xA0 && second <= 0xBE && second != 0xB7;
+}
 
 std::string ChangeCase(std::string_view name, bool to_lower) {
   std::string text = HostName(name);

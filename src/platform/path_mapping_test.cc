@@ -115,7 +115,8 @@ TEST_F(MapToHostTest, AnExistingExactNameNeedsNoListing) {
 // may be searched but not listed.
 class HostNamesTest : public ::testing::Test {
  protected:
-  int Map(std::string_view path, std::string* host, NewNameCase new_case = NewNameCase::kAsWritten) {
+  int Map(std::string_view path, std::string* host,
+          NewNameCase new_case = NewNameCase::kAsWritten) {
     auto drives = [](char) -> std::optional<std::string> { return "/c"; };
     auto lister = [this](const std::string& dir) -> std::optional<std::vector<std::string>> {
       if (dir == "/c/home") return std::nullopt;  // mode 711

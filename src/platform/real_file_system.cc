@@ -18,6 +18,11 @@
 namespace vx {
 namespace {
 
+NewNameCase HostNewNameCase() {
+  const char* value = std::getenv("DOSCASE");
+  return NewNameCaseFrom(value ? std::optional<std::string>(value) : std::nullopt);
+}
+
 std::string HostCurrentDirectory() {
   char* cwd = getcwd(nullptr, 0);
   if (!cwd) return "/";
@@ -189,8 +194,11 @@ std::string RandomName() {
   static std::mt19937_64 random(std::random_device{}() ^
                                 (static_cast<std::uint64_t>(getpid()) << 32) ^
                                 static_cast<std::uint64_t>(std::time(nullptr)));
+  // With DOSCASE=lower the temporary names are lower case as well.
+  const std::size_t letters = HostNewNameCase() == NewNameCase::kLower ? 36 : sizeof kLetters - 1;
+  const char* from = letters == 36 ? kLetters + 26 : kLetters;
   std::string name = ".vx-";
-  for (int i = 0; i < 6; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
+  for (int i = 0; i < 6; ++i) name += from[random() % letters];
   return name + ".tmp";
 }
 
@@ -279,13 +287,20 @@ int RealFileSystem::Map(const std::string& path, std::string* host) const {
   auto finder = [this](const std::string& dir, const std::string& name) {
     return FindIgnoringCase(dir, name);
   };
-  return MapToHostIndexed(path, CurrentDirectory(), drives, finder, exists, host);
+  return MapToHostIndexed(path, CurrentDirectory(), drives, finder, exists, host,
+                          HostNewNameCase());
 }
 
 int RealFileSystem::Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* file) {
   std::string host;
   if (int code = Map(path, &host)) return code;
-  int flags = mode == OpenMode::kRead ? O_RDONLY : O_RDWR;
+  // A FIFO, socket or device in place of a file would block the program or
+  // feed it endless bytes: only regular files are opened, and O_NONBLOCK
+  // keeps the open itself from waiting for a FIFO's writer.
+  struct stat st;
+  if (mode != OpenMode::kCreateNew && stat(host.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    return dos_error::kAccessDenied;
+  int flags = (mode == OpenMode::kRead ? O_RDONLY : O_RDWR) | O_NONBLOCK;
   if (mode == OpenMode::kCreate) flags |= O_CREAT | O_TRUNC;
   if (mode == OpenMode::kCreateNew) flags |= O_CREAT | O_EXCL;
   int fd = OpenRetrying(host, flags);
@@ -294,8 +309,9 @@ int RealFileSystem::Open(const std::string& path, OpenMode mode, std::unique_ptr
     if (error == EEXIST && IsDirectoryAt(host)) return dos_error::kAccessDenied;
     return PathError(error, host);
   }
-  struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  // Checked again on the open file: the entry may have changed since.
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     close(fd);
     return dos_error::kAccessDenied;
   }
