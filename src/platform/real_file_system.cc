@@ -310,8 +310,8 @@ int RealFileSystem::Open(const std::string& path, OpenMode mode, std::unique_ptr
     return PathError(error, host);
   }
   // Checked again on the open file: the entry may have changed since.
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+  int status_flags = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? fcntl(fd, F_GETFL) : -1;
+  if (status_flags < 0 || fcntl(fd, F_SETFL, status_flags & ~O_NONBLOCK) != 0) {
     close(fd);
     return dos_error::kAccessDenied;
   }
