@@ -97,9 +97,10 @@ std::string FindEntry(const std::string& dir, const std::string& part, const Cas
     if (exists(ChildPath(dir, part))) return part;
     if (name != part && exists(ChildPath(dir, name))) return name;
   }
-  if (std::optional<std::string> found = finder(dir, name)) return *found;
+  bool unreadable = false;
+  if (std::optional<std::string> found = finder(dir, name, &unreadable)) return *found;
   const std::string lower = FoldName(name);
-  if (exists) {
+  if (exists && unreadable) {
     // A directory that may be searched but not read (mode 711, as home
     // directories often are) still answers for the usual spellings.
     for (const std::string& guess : {UpperName(name), lower})
@@ -109,9 +110,13 @@ std::string FindEntry(const std::string& dir, const std::string& part, const Cas
 }
 
 CaseFinder FinderOverListing(const DirectoryLister& lister) {
-  return [&lister](const std::string& dir, const std::string& name) -> std::optional<std::string> {
+  return [&lister](const std::string& dir, const std::string& name,
+                   bool* unreadable) -> std::optional<std::string> {
     std::optional<std::vector<std::string>> names = lister(dir);
-    if (!names) return std::nullopt;
+    if (!names) {
+      *unreadable = true;
+      return std::nullopt;
+    }
     const std::string key = FoldName(name);
     const std::string* best = nullptr;
     for (const std::string& candidate : *names) {

@@ -48,9 +48,10 @@ int MapToHost(std::string_view path, const std::string& cwd,
 
 /// The name of the entry of host directory `dir` that matches `name` (a
 /// UTF-8 spelling) regardless of case (the first such in byte order); none
-/// when no entry does or the directory cannot be read.
-using CaseFinder =
-    std::function<std::optional<std::string>(const std::string& dir, const std::string& name)>;
+/// when no entry does or, setting `*unreadable`, when the directory cannot
+/// be read.
+using CaseFinder = std::function<std::optional<std::string>(
+    const std::string& dir, const std::string& name, bool* unreadable)>;
 
 /// As above, with the case-insensitive search left to `finder` (which may
 /// keep an index of a large directory).

@@ -232,14 +232,18 @@ std::string BaseName(const std::string& host) {
 }  // namespace
 
 std::optional<std::string> RealFileSystem::FindIgnoringCase(const std::string& dir,
-                                                            const std::string& name) const {
+                                                            const std::string& name,
+                                                            bool* unreadable) const {
   // A netmail folder of thousands of messages would otherwise be read again
   // for every new file name looked up in it.
   std::uint64_t stamp = HostStamp(dir);
   auto cached = listings_.find(dir);
   if (stamp == 0 || cached == listings_.end() || cached->second.stamp != stamp) {
     std::optional<std::vector<std::string>> names = ListDirectory(dir);
-    if (!names) return std::nullopt;
+    if (!names) {
+      *unreadable = true;
+      return std::nullopt;
+    }
     Listing listing{stamp, {}};
     for (std::string& entry : *names) {
       std::string& best = listing.by_folded[FoldName(entry)];
@@ -284,8 +288,8 @@ int RealFileSystem::Map(const std::string& path, std::string* host) const {
     struct stat st;
     return lstat(host_path.c_str(), &st) == 0;
   };
-  auto finder = [this](const std::string& dir, const std::string& name) {
-    return FindIgnoringCase(dir, name);
+  auto finder = [this](const std::string& dir, const std::string& name, bool* unreadable) {
+    return FindIgnoringCase(dir, name, unreadable);
   };
   return MapToHostIndexed(path, CurrentDirectory(), drives, finder, exists, host,
                           HostNewNameCase());
@@ -295,11 +299,8 @@ int RealFileSystem::Open(const std::string& path, OpenMode mode, std::unique_ptr
   std::string host;
   if (int code = Map(path, &host)) return code;
   // A FIFO, socket or device in place of a file would block the program or
-  // feed it endless bytes: only regular files are opened, and O_NONBLOCK
-  // keeps the open itself from waiting for a FIFO's writer.
-  struct stat st;
-  if (mode != OpenMode::kCreateNew && stat(host.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-    return dos_error::kAccessDenied;
+  // feed it endless bytes: O_NONBLOCK keeps the open from waiting for a
+  // FIFO's writer, and only a regular file is kept open.
   int flags = (mode == OpenMode::kRead ? O_RDONLY : O_RDWR) | O_NONBLOCK;
   if (mode == OpenMode::kCreate) flags |= O_CREAT | O_TRUNC;
   if (mode == OpenMode::kCreateNew) flags |= O_CREAT | O_EXCL;
@@ -307,11 +308,14 @@ int RealFileSystem::Open(const std::string& path, OpenMode mode, std::unique_ptr
   if (fd < 0) {
     int error = errno;
     if (error == EEXIST && IsDirectoryAt(host)) return dos_error::kAccessDenied;
+    // A socket, or a device without its driver.
+    if (error == ENXIO || error == ENODEV) return dos_error::kAccessDenied;
     return PathError(error, host);
   }
-  // Checked again on the open file: the entry may have changed since.
-  int status_flags = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? fcntl(fd, F_GETFL) : -1;
-  if (status_flags < 0 || fcntl(fd, F_SETFL, status_flags & ~O_NONBLOCK) != 0) {
+  struct stat st;
+  // F_SETFL changes only the status flags, of which O_NONBLOCK is the one set.
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     close(fd);
     return dos_error::kAccessDenied;
   }
