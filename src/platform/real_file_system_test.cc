@@ -242,16 +242,15 @@ TEST_F(RealFileSystemTest, DoscaseLowerGivesNewNamesInLowerCase) {
     ASSERT_EQ(files.Open(path, OpenMode::kCreateNew, &file), 0) << path;
     file->Close();
   }
-  std::string temp_path;
-  ASSERT_EQ(files.CreateTemporary("T:\\", &file, &temp_path), 0);
-  file->Close();
-  const std::string temp_name = temp_path.substr(3);
-  EXPECT_TRUE(fs::exists(root_ / temp_name)) << temp_path;
-  EXPECT_EQ(FoldName(temp_name), temp_name);
-  ASSERT_EQ(files.Replace(temp_path, "T:\\FOLDER.FD"), 0);
-  ASSERT_EQ(files.CreateTemporary("T:\\", &file, &temp_path), 0);
-  file->Close();
-  ASSERT_EQ(files.Replace(temp_path, "T:\\IMFOLDER.CFG"), 0);
+  for (const char* target : {"T:\\FOLDER.FD", "T:\\IMFOLDER.CFG"}) {
+    std::string temp_path;
+    ASSERT_EQ(files.CreateTemporary("T:\\", &file, &temp_path), 0);
+    file->Close();
+    const std::string temp_name = temp_path.substr(3);
+    EXPECT_TRUE(fs::exists(root_ / temp_name)) << temp_path;
+    EXPECT_EQ(FoldName(temp_name), temp_name);
+    ASSERT_EQ(files.Replace(temp_path, target), 0);
+  }
   unsetenv("DOSCASE");
   std::vector<std::string> names;
   for (const auto& entry : fs::recursive_directory_iterator(root_))
