@@ -92,7 +92,8 @@ int EchoConfig::LoadAreaIndex(bool with_list) {
   area_file.Release();
   const std::string index_name = config_dir + "AREAFILE.VXX";
   std::unique_ptr<File> file;
-  if (int code = platform_.files.Open(index_name, OpenMode::kRead, &file); code != 0) {
+  if (int code = platform_.files.Open(ConfigFile("AREAFILE.VXX"), OpenMode::kRead, &file);
+      code != 0) {
     last_error_text = Counted(IndexOpenErrorText(code, index_name));
     last_error = static_cast<std::int16_t>(code);
     return 0;
@@ -134,7 +135,7 @@ int EchoConfig::LoadAreaIndex(bool with_list) {
   if (!with_list) return area_count;
 
   std::unique_ptr<File> areas;
-  if (platform_.files.Open(config_dir + "AREAFILE.VX", OpenMode::kRead, &areas) != 0) {
+  if (platform_.files.Open(ConfigFile("AREAFILE.VX"), OpenMode::kRead, &areas) != 0) {
     last_error = 250;
     last_error_text = "Unable to open AREAFILE.VX";
     return area_count;

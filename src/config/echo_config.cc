@@ -27,14 +27,21 @@ void EchoConfig::LocateConfigDir() {
   std::string dir = platform_.environment.Get("VX").value_or("");
   std::size_t blank = dir.find(' ');
   if (blank != std::string::npos) dir.erase(blank);
-  config_dir = UpperStr(NormaliseDir(dir));
+  config_dir_as_written = NormaliseDir(dir);
+  config_dir = UpperStr(config_dir_as_written);
+}
+
+std::string EchoConfig::ConfigFile(std::string_view name) const {
+  // Callers may have set config_dir alone.
+  const bool same = UpperStr(config_dir_as_written) == config_dir;
+  return (same ? config_dir_as_written : config_dir) + std::string(name);
 }
 
 void EchoConfig::ReadSystemFile() {
   LocateConfigDir();
   const std::string name = config_dir + "SETUP.VX";
   std::unique_ptr<File> file;
-  if (platform_.files.Open(name, OpenMode::kRead, &file) != 0) {
+  if (platform_.files.Open(ConfigFile("SETUP.VX"), OpenMode::kRead, &file) != 0) {
     last_error_text = Counted("Unable to open " + name + " (Not Found).");
     last_error = 255;
     return;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/fido_address.h"
@@ -59,6 +60,11 @@ class EchoConfig {
   /// Index entry i (1-based) of the loaded node index.
   RecordReader NodeIndexEntry(int i) const;
 
+  /// The path under which file `name` of ConfigDir is opened: ConfigDir as
+  /// the VX value spells it, since the upper-case form may miss a name in a
+  /// directory that cannot be listed.
+  std::string ConfigFile(std::string_view name) const;
+
   Platform& platform() { return platform_; }
 
   std::uint16_t area_count = 0;
@@ -72,6 +78,7 @@ class EchoConfig {
   std::int16_t last_error = 0;
   std::string last_error_text;
   std::string config_dir;  ///< ConfigDir: empty or upper case ending in '\'
+  std::string config_dir_as_written;  ///< ConfigDir in the case of the VX value
 
   bool layout_v100 = false, layout_v101 = false, layout_v102 = false;
   std::string netmail_dir;  ///< NetmailDir

@@ -49,6 +49,27 @@ TEST_F(SystemFileTest, VariableIsCutAtItsFirstBlankAndNormalised) {
   EXPECT_EQ(c.config_dir, "C:\\VX\\");
 }
 
+TEST_F(SystemFileTest, TheVariableIsLookedUpAsWrittenAndShownInUpperCase) {
+  // A home directory that others may search but not list.
+  fake.files.AddFile("/home/fido/Mail/vx/SETUP.VX", SetupVx{}.Bytes());
+  fake.files.SetUnlistable("/home/fido", true);
+  fake.environment.variables["VX"] = "/home/fido/Mail/vx";
+  EchoConfig& c = Read();
+  EXPECT_EQ(c.last_error, 0) << c.last_error_text;
+  EXPECT_EQ(c.config_dir, "\\HOME\\FIDO\\MAIL\\VX\\");
+  EXPECT_EQ(c.ConfigFile("AREAFILE.VX"), "\\home\\fido\\Mail\\vx\\AREAFILE.VX");
+
+  // A caller that sets the directory itself opens under it.
+  c.config_dir = "C:\\VX\\";
+  EXPECT_EQ(c.ConfigFile("NODEFILE.VX"), "C:\\VX\\NODEFILE.VX");
+
+  fake.environment.variables["VX"] = "/home/fido/Mail/old";
+  EchoConfig& missing = Read();
+  EXPECT_EQ(missing.last_error, 255);
+  EXPECT_EQ(missing.last_error_text,
+            "Unable to open \\HOME\\FIDO\\MAIL\\OLD\\SETUP.VX (Not Found).");
+}
+
 TEST_F(SystemFileTest, ErrorTexts) {
   const struct {
     const char* name;

@@ -34,7 +34,8 @@ int EchoConfig::LoadNodeIndex() {
   namespace ie = node_index_entry;
   const std::string name = config_dir + "NODEFILE.VXX";
   std::unique_ptr<File> file;
-  if (int code = platform_.files.Open(name, OpenMode::kRead, &file); code != 0) {
+  if (int code = platform_.files.Open(ConfigFile("NODEFILE.VXX"), OpenMode::kRead, &file);
+      code != 0) {
     last_error_text = Counted(OpenErrorText(code, name, " (not found)"));
     last_error = static_cast<std::int16_t>(code);
     return 0;
@@ -76,7 +77,8 @@ void EchoConfig::LookupNode(std::span<std::uint8_t, node_record::kSize> record, 
 
   const std::string name = config_dir + "NODEFILE.VX";
   std::unique_ptr<File> file;
-  if (int code = platform_.files.Open(name, OpenMode::kRead, &file); code != 0) {
+  if (int code = platform_.files.Open(ConfigFile("NODEFILE.VX"), OpenMode::kRead, &file);
+      code != 0) {
     last_error_text = Counted(OpenErrorText(code, name, ""));
     last_error = static_cast<std::int16_t>(code);
     return;

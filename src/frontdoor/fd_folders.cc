@@ -53,7 +53,7 @@ void WriteFoldersFD(Frame& frame, const EchoConfig& config, FrontDoorSetup& setu
   Platform& platform = frame.platform();
 
   std::unique_ptr<File> areas;
-  if (platform.files.Open(config.config_dir + "AREAFILE.VX", OpenMode::kRead, &areas) != 0)
+  if (platform.files.Open(config.ConfigFile("AREAFILE.VX"), OpenMode::kRead, &areas) != 0)
     StopRun(frame, "Unable to find AREAFILE.VX", colour::kLightRed, false, 250);
   if (folders.Create(path) != 0) {
     CheckIo(areas->Close(), kAreaCloseOnStopLocation);

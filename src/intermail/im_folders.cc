@@ -63,7 +63,7 @@ void WriteFoldersIM(Frame& frame, EchoConfig& config, InterMailSystem& system,
   const std::uint32_t access_mask = system.AccessMask();
 
   std::unique_ptr<File> areas;
-  if (platform.files.Open(config.config_dir + "AREAFILE.VX", OpenMode::kRead, &areas) != 0)
+  if (platform.files.Open(config.ConfigFile("AREAFILE.VX"), OpenMode::kRead, &areas) != 0)
     StopRun(frame, "Unable to find AREAFILE.VX", colour::kLightRed, false, 250);
   const std::string path = system.SystemPath() + "IMFOLDER.CFG";
   if (folders.Create(path) != 0) {

@@ -99,7 +99,7 @@ void WriteNotify(NotifyRun& run, const RecordReader& node_record) {
   const EchoConfig& config = run.config;
   const std::string area_file = config.config_dir + "AREAFILE.VX";
   std::unique_ptr<File> file;
-  if (frame.platform().files.Open(area_file, OpenMode::kRead, &file) != 0) {
+  if (frame.platform().files.Open(config.ConfigFile("AREAFILE.VX"), OpenMode::kRead, &file) != 0) {
     frame.StatusLine("Unable to read " + area_file, colour::kLightRed);
     frame.SetCursor(1, frame.status_row);
     frame.ShowCursor();

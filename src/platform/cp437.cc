@@ -1,4 +1,7 @@
+#include "platform/cp437.h"
+
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "platform/screen.h"
@@ -67,6 +70,21 @@ std::string_view Cp437ToUtf8(std::uint8_t character) {
     return table;
   }();
   return kTable[character];
+}
+
+std::string Cp437NameToUtf8(std::string_view name) {
+  std::string text;
+  text.reserve(name.size());
+  for (char c : name) {
+    auto byte = static_cast<std::uint8_t>(c);
+    // Below 128 a name byte is the ASCII character, never a control glyph.
+    if (byte < 0x80) {
+      text += c;
+    } else {
+      text += Cp437ToUtf8(byte);
+    }
+  }
+  return text;
 }
 
 }  // namespace vx

@@ -31,6 +31,8 @@ class World {
   virtual std::vector<std::string> Entries(const std::string& dir) = 0;
   /// Lets the clock move on, so that directory times can differ.
   virtual void Settle() {}
+  /// New names in lower case from now on (DOSCASE=lower).
+  virtual void LowerNewNames() = 0;
 };
 
 class HostWorld : public World {
@@ -42,6 +44,7 @@ class HostWorld : public World {
   }
   ~HostWorld() override {
     unsetenv("DOSDRIVE_T");
+    unsetenv("DOSCASE");
     fs::remove_all(root_);
   }
   FileSystem& files() override { return files_; }
@@ -65,6 +68,7 @@ class HostWorld : public World {
     return names;
   }
   void Settle() override { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
+  void LowerNewNames() override { setenv("DOSCASE", "lower", 1); }
 
  private:
   fs::path root_;
@@ -88,6 +92,7 @@ class MemoryWorld : public World {
   std::vector<std::string> Entries(const std::string& dir) override {
     return files_.EntriesIn("/t/" + dir);
   }
+  void LowerNewNames() override { files_.SetNewNameCase(NewNameCase::kLower); }
 
  private:
   testing::MemoryFileSystem files_;
@@ -266,6 +271,43 @@ TEST_P(FileSystemTest, DirectoriesAndFullPaths) {
   EXPECT_FALSE(files().IsDirectory("T:\\NONE"));
   EXPECT_FALSE(files().IsDirectory("Q:\\"));
   EXPECT_EQ(files().FullPath("t:\\vx\\..\\Ra\\CONFIG.RA"), "T:\\Ra\\CONFIG.RA");
+}
+
+TEST_P(FileSystemTest, CodePage437NamesMeetUtf8Names) {
+  world_->MakeFile("NETM\xC3\x84IL/Gr\xC3\xBC\xC3\x9F" "e.TXT", "hello");  // as unzip writes them
+  ASSERT_EQ(Open("T:\\NETM\x8EIL\\GR\x9A\xE1" "E.TXT", OpenMode::kRead), 0);
+  EXPECT_EQ(ReadText(*file_, 10), "hello");
+  ASSERT_EQ(Open("T:\\netm\x84il\\\x8E.MSG", OpenMode::kCreateNew), 0);
+  EXPECT_EQ(file_->Close(), 0);
+  EXPECT_TRUE(files().IsDirectory("T:\\NETM\xC3\x84IL"));
+  std::vector<std::string> listed;
+  EXPECT_EQ(files().ListFiles("T:\\NETM\x8EIL", ".MSG", &listed), 0);
+  EXPECT_EQ(listed, std::vector<std::string>{"\xC3\x84.MSG"});
+  EXPECT_EQ(world_->Entries("NETM\xC3\x84IL"),
+            (std::vector<std::string>{"Gr\xC3\xBC\xC3\x9F" "e.TXT", "\xC3\x84.MSG"}));
+}
+
+TEST_P(FileSystemTest, LowerCaseNewNamesKeepExistingNames) {
+  world_->MakeFile("FD/FOLDER.FD", "old");
+  world_->MakeDirectory("NET");
+  world_->LowerNewNames();
+  ASSERT_EQ(Open("T:\\NET\\1.MSG", OpenMode::kCreateNew), 0);
+  EXPECT_EQ(file_->Close(), 0);
+  EXPECT_EQ(Open("T:\\NET\\1.MSG", OpenMode::kCreateNew), dos_error::kFileExists);
+  for (const char* target : {"T:\\FD\\FOLDER.FD", "T:\\FD\\IMFOLDER.CFG"}) {
+    std::unique_ptr<File> temp;
+    std::string temp_path;
+    ASSERT_EQ(files().CreateTemporary("T:\\FD", &temp, &temp_path), 0);
+    EXPECT_EQ(WriteText(*temp, "new"), 0);
+    EXPECT_EQ(temp->Close(), 0);
+    ASSERT_EQ(files().Replace(temp_path, target), 0) << target;
+  }
+  ASSERT_EQ(Open("T:\\FD\\FDRESCAN.NOW", OpenMode::kCreate), 0);
+  EXPECT_EQ(file_->Close(), 0);
+  EXPECT_EQ(world_->Entries("NET"), std::vector<std::string>{"1.msg"});
+  EXPECT_EQ(world_->Entries("FD"),
+            (std::vector<std::string>{"FOLDER.FD", "fdrescan.now", "imfolder.cfg"}));
+  EXPECT_EQ(world_->Text("FD/FOLDER.FD"), "new");
 }
 
 // The factories print as bytes; the suite names say which world runs.

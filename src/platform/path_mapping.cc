@@ -1,5 +1,9 @@
 #include "platform/path_mapping.h"
 
+#include <cstdint>
+
+#include "platform/cp437.h"
+
 namespace vx {
 namespace {
 
@@ -57,22 +61,67 @@ std::string ChildPath(const std::string& dir, const std::string& name) {
   return dir == "/" ? "/" + name : dir + "/" + name;
 }
 
-// The entry of `dir` that `name` stands for: itself when it exists, else the
-// first name in byte order that matches regardless of case, else as written.
-std::string FindEntry(const std::string& dir, const std::string& name, const CaseFinder& finder,
-                      const EntryCheck& exists) {
-  if (exists && exists(ChildPath(dir, name))) return name;
-  return finder(dir, name).value_or(name);
+// Latin-1 letters in UTF-8 are 0xC3 and a byte that differs by 0x20 between
+// the cases (0x80-0x9E upper, 0xA0-0xBE lower); 0x97 and 0xB7 are the
+// multiplication and division signs, 0x9F is the sharp s.
+bool IsLatin1Upper(std::uint8_t second) {
+  return second >= 0x80 && second <= 0x9E && second != 0x97;
+}
+bool IsLatin1Lower(std::uint8_t second) {
+  return second >= 0xA0 && second <= 0xBE && second != 0xB7;
+}
+
+std::string ChangeCase(std::string_view name, bool to_lower) {
+  std::string text = HostName(name);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char& c = text[i];
+    if (to_lower && c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+    if (!to_lower && c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
+    if (static_cast<std::uint8_t>(c) == 0xC3 && i + 1 < text.size()) {
+      auto second = static_cast<std::uint8_t>(text[i + 1]);
+      if (to_lower && IsLatin1Upper(second)) text[i + 1] = static_cast<char>(second + 0x20);
+      if (!to_lower && IsLatin1Lower(second)) text[i + 1] = static_cast<char>(second - 0x20);
+      ++i;
+    }
+  }
+  return text;
+}
+
+// The entry of `dir` that `part` stands for: itself when it exists, else its
+// UTF-8 spelling, else the first name in byte order that matches regardless
+// of case; else a new name.
+std::string FindEntry(const std::string& dir, const std::string& part, const CaseFinder& finder,
+                      const EntryCheck& exists, NewNameCase new_case) {
+  const std::string name = HostName(part);
+  if (exists) {
+    if (exists(ChildPath(dir, part))) return part;
+    if (name != part && exists(ChildPath(dir, name))) return name;
+  }
+  bool unreadable = false;
+  if (std::optional<std::string> found = finder(dir, name, &unreadable)) return *found;
+  const std::string lower = FoldName(name);
+  if (exists && unreadable) {
+    // A directory that may be searched but not read (mode 711, as home
+    // directories often are) still answers for the usual spellings.
+    for (const std::string& guess : {UpperName(name), lower})
+      if (guess != part && guess != name && exists(ChildPath(dir, guess))) return guess;
+  }
+  return new_case == NewNameCase::kLower ? lower : name;
 }
 
 CaseFinder FinderOverListing(const DirectoryLister& lister) {
-  return [&lister](const std::string& dir, const std::string& name) -> std::optional<std::string> {
+  return [&lister](const std::string& dir, const std::string& name,
+                   bool* unreadable) -> std::optional<std::string> {
     std::optional<std::vector<std::string>> names = lister(dir);
-    if (!names) return std::nullopt;
+    if (!names) {
+      *unreadable = true;
+      return std::nullopt;
+    }
+    const std::string key = FoldName(name);
     const std::string* best = nullptr;
     for (const std::string& candidate : *names) {
       if (candidate == name) return name;
-      if (SameNameIgnoringCase(candidate, name) && (!best || candidate < *best)) best = &candidate;
+      if (FoldName(candidate) == key && (!best || candidate < *best)) best = &candidate;
     }
     if (!best) return std::nullopt;
     return *best;
@@ -119,18 +168,60 @@ int MapToHost(std::string_view path, const std::string& cwd, const DriveLookup& 
 }
 
 int MapToHost(std::string_view path, const std::string& cwd, const DriveLookup& drives,
-              const DirectoryLister& lister, const EntryCheck& exists, std::string* host) {
-  return MapToHostIndexed(path, cwd, drives, FinderOverListing(lister), exists, host);
+              const DirectoryLister& lister, const EntryCheck& exists, std::string* host,
+              NewNameCase new_case) {
+  return MapToHostIndexed(path, cwd, drives, FinderOverListing(lister), exists, host, new_case);
 }
 
-std::string FoldName(std::string_view name) {
-  std::string folded(name);
-  for (char& c : folded) c = FoldCase(c);
-  return folded;
+NewNameCase NewNameCaseFrom(const std::optional<std::string>& doscase) {
+  return doscase && SameNameIgnoringCase(*doscase, "lower") ? NewNameCase::kLower
+                                                            : NewNameCase::kAsWritten;
 }
+
+bool IsUtf8(std::string_view name) {
+  std::size_t i = 0;
+  while (i < name.size()) {
+    auto lead = static_cast<std::uint8_t>(name[i]);
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t length;
+    std::uint8_t low = 0x80, high = 0xBF;  // range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      if (lead == 0xE0) low = 0xA0;   // no overlong forms
+      if (lead == 0xED) high = 0x9F;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;  // nothing past U+10FFFF
+    } else {
+      return false;
+    }
+    if (i + length > name.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      auto byte = static_cast<std::uint8_t>(name[i + k]);
+      if (byte < (k == 1 ? low : 0x80) || byte > (k == 1 ? high : 0xBF)) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+std::string HostName(std::string_view name) {
+  return IsUtf8(name) ? std::string(name) : Cp437NameToUtf8(name);
+}
+
+std::string FoldName(std::string_view name) { return ChangeCase(name, true); }
+
+std::string UpperName(std::string_view name) { return ChangeCase(name, false); }
 
 int MapToHostIndexed(std::string_view path, const std::string& cwd, const DriveLookup& drives,
-                     const CaseFinder& finder, const EntryCheck& exists, std::string* host) {
+                     const CaseFinder& finder, const EntryCheck& exists, std::string* host,
+                     NewNameCase new_case) {
   path = UpToNul(path);
   std::vector<std::string> parts;
   std::size_t floor = 0;
@@ -164,7 +255,7 @@ int MapToHostIndexed(std::string_view path, const std::string& cwd, const DriveL
   }
   std::string current = "/" + Join(parts, '/');
   for (const std::string& part : rest)
-    current = ChildPath(current, FindEntry(current, part, finder, exists));
+    current = ChildPath(current, FindEntry(current, part, finder, exists, new_case));
   *host = std::move(current);
   return 0;
 }

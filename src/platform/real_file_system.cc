@@ -18,6 +18,11 @@
 namespace vx {
 namespace {
 
+NewNameCase HostNewNameCase() {
+  const char* value = std::getenv("DOSCASE");
+  return NewNameCaseFrom(value ? std::optional<std::string>(value) : std::nullopt);
+}
+
 std::string HostCurrentDirectory() {
   char* cwd = getcwd(nullptr, 0);
   if (!cwd) return "/";
@@ -189,8 +194,11 @@ std::string RandomName() {
   static std::mt19937_64 random(std::random_device{}() ^
                                 (static_cast<std::uint64_t>(getpid()) << 32) ^
                                 static_cast<std::uint64_t>(std::time(nullptr)));
+  // With DOSCASE=lower the temporary names are lower case as well.
+  const std::size_t letters = HostNewNameCase() == NewNameCase::kLower ? 36 : sizeof kLetters - 1;
+  const char* from = letters == 36 ? kLetters + 26 : kLetters;
   std::string name = ".vx-";
-  for (int i = 0; i < 6; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
+  for (int i = 0; i < 6; ++i) name += from[random() % letters];
   return name + ".tmp";
 }
 
@@ -224,14 +232,18 @@ std::string BaseName(const std::string& host) {
 }  // namespace
 
 std::optional<std::string> RealFileSystem::FindIgnoringCase(const std::string& dir,
-                                                            const std::string& name) const {
+                                                            const std::string& name,
+                                                            bool* unreadable) const {
   // A netmail folder of thousands of messages would otherwise be read again
   // for every new file name looked up in it.
   std::uint64_t stamp = HostStamp(dir);
   auto cached = listings_.find(dir);
   if (stamp == 0 || cached == listings_.end() || cached->second.stamp != stamp) {
     std::optional<std::vector<std::string>> names = ListDirectory(dir);
-    if (!names) return std::nullopt;
+    if (!names) {
+      *unreadable = true;
+      return std::nullopt;
+    }
     Listing listing{stamp, {}};
     for (std::string& entry : *names) {
       std::string& best = listing.by_folded[FoldName(entry)];
@@ -276,26 +288,34 @@ int RealFileSystem::Map(const std::string& path, std::string* host) const {
     struct stat st;
     return lstat(host_path.c_str(), &st) == 0;
   };
-  auto finder = [this](const std::string& dir, const std::string& name) {
-    return FindIgnoringCase(dir, name);
+  auto finder = [this](const std::string& dir, const std::string& name, bool* unreadable) {
+    return FindIgnoringCase(dir, name, unreadable);
   };
-  return MapToHostIndexed(path, CurrentDirectory(), drives, finder, exists, host);
+  return MapToHostIndexed(path, CurrentDirectory(), drives, finder, exists, host,
+                          HostNewNameCase());
 }
 
 int RealFileSystem::Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* file) {
   std::string host;
   if (int code = Map(path, &host)) return code;
-  int flags = mode == OpenMode::kRead ? O_RDONLY : O_RDWR;
+  // A FIFO, socket or device in place of a file would block the program or
+  // feed it endless bytes: O_NONBLOCK keeps the open from waiting for a
+  // FIFO's writer, and only a regular file is kept open.
+  int flags = (mode == OpenMode::kRead ? O_RDONLY : O_RDWR) | O_NONBLOCK;
   if (mode == OpenMode::kCreate) flags |= O_CREAT | O_TRUNC;
   if (mode == OpenMode::kCreateNew) flags |= O_CREAT | O_EXCL;
   int fd = OpenRetrying(host, flags);
   if (fd < 0) {
     int error = errno;
     if (error == EEXIST && IsDirectoryAt(host)) return dos_error::kAccessDenied;
+    // A socket, or a device without its driver.
+    if (error == ENXIO || error == ENODEV) return dos_error::kAccessDenied;
     return PathError(error, host);
   }
   struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  // F_SETFL changes only the status flags, of which O_NONBLOCK is the one set.
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     close(fd);
     return dos_error::kAccessDenied;
   }

@@ -38,7 +38,8 @@ class RealFileSystem : public FileSystem {
   /// The entry of `dir` matching `name` regardless of case, from a listing
   /// read again only when the directory changed since the last listing or
   /// since this program's own change.
-  std::optional<std::string> FindIgnoringCase(const std::string& dir, const std::string& name) const;
+  std::optional<std::string> FindIgnoringCase(const std::string& dir, const std::string& name,
+                                              bool* unreadable) const;
   const std::string& CurrentDirectory() const;
   /// After this program created `host_path`: its directory's listing gains
   /// the name without being read again.

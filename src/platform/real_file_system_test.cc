@@ -1,14 +1,20 @@
 #include "platform/real_file_system.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+
+#include "platform/path_mapping.h"
 
 namespace vx {
 namespace {
@@ -29,6 +35,7 @@ class RealFileSystemTest : public ::testing::Test {
   void TearDown() override {
     umask(old_umask_);
     unsetenv("DOSDRIVE_T");
+    unsetenv("DOSCASE");
     for (const auto& entry : fs::recursive_directory_iterator(root_))
       fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
     fs::remove_all(root_);
@@ -139,6 +146,122 @@ TEST_F(RealFileSystemTest, NamesMadeByOthersAreFoundInAnyCaseAfterOwnCreations) 
   EXPECT_EQ(files.Open("T:\\2.msg", OpenMode::kCreateNew, &file), 0);
   file->Close();
   EXPECT_TRUE(fs::exists(root_ / "2.msg"));
+}
+
+TEST_F(RealFileSystemTest, AFolderThatCanBeSearchedButNotListedStillLeadsOn) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run the lookups as another user";
+  fs::create_directories(root_ / "home/c/vx");
+  fs::create_directories(root_ / "home/MAIL");
+  fs::create_directories(root_ / "home/Mixed");
+  MakeFile("home/c/vx/SETUP.VX", 0644);
+  MakeFile("home/MAIL/1.MSG", 0644);
+  MakeFile("home/Mixed/x", 0644);
+  for (const char* dir : {"home/c", "home/c/vx", "home/MAIL", "home/Mixed"})
+    chmod((root_ / dir).c_str(), 0755);
+  chmod((root_ / "home").c_str(), 0711);
+  struct Case {
+    const char* path;
+    int want;
+  } cases[] = {
+      {"T:\\home\\c\\vx\\SETUP.VX", 0},   // as written
+      {"T:\\HOME\\C\\VX\\SETUP.VX", 0},   // upper-cased: found in lower case
+      {"T:\\home\\mail\\1.msg", 0},         // in upper case
+      {"T:\\home\\Mixed\\X", 0},
+      {"T:\\HOME\\MIXED\\X", dos_error::kPathNotFound},  // nothing to find it in
+  };
+  for (const Case& c : cases) {
+    int code = AsOrdinaryUser([&] {
+      RealFileSystem files;
+      std::unique_ptr<File> file;
+      return files.Open(c.path, OpenMode::kRead, &file);
+    });
+    EXPECT_EQ(code, c.want) << c.path;
+  }
+}
+
+TEST_F(RealFileSystemTest, OnlyRegularFilesAreOpened) {
+  ASSERT_EQ(mkfifo((root_ / "SETUP.VX").c_str(), 0644), 0);
+  fs::create_symlink("/dev/null", root_ / "FD.SYS");
+  int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::string socket_path = (root_ / "CONFIG.RA").string();
+  ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+  socket_path.copy(address.sun_path, socket_path.size());
+  ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  MakeFile("AREAFILE.VX", 0644);
+  struct Case {
+    const char* path;
+    OpenMode mode;
+    int want;
+  } cases[] = {
+      {"T:\\SETUP.VX", OpenMode::kRead, dos_error::kAccessDenied},       // a FIFO
+      {"T:\\SETUP.VX", OpenMode::kReadWrite, dos_error::kAccessDenied},
+      {"T:\\SETUP.VX", OpenMode::kCreate, dos_error::kAccessDenied},
+      {"T:\\SETUP.VX", OpenMode::kCreateNew, dos_error::kFileExists},
+      {"T:\\FD.SYS", OpenMode::kRead, dos_error::kAccessDenied},         // a device
+      {"T:\\FD.SYS", OpenMode::kReadWrite, dos_error::kAccessDenied},
+      {"T:\\CONFIG.RA", OpenMode::kRead, dos_error::kAccessDenied},      // a socket
+      {"T:\\AREAFILE.VX", OpenMode::kRead, 0},
+  };
+  for (const Case& c : cases) {
+    // In a child with an alarm, so that an open that waits fails the case
+    // instead of stopping the tests.
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      alarm(10);
+      std::unique_ptr<File> file;
+      int code = files_.Open(c.path, c.mode, &file);
+      if (code == 0) {
+        // What was opened reads without waiting, and blocking reads work.
+        char text[3];
+        std::size_t got = 0;
+        if (file->Read(text, sizeof text, &got) != 0 || std::string(text, got) != "old") code = 99;
+      }
+      _exit(code);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << c.path << " did not return (signal "
+                                   << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << ")";
+    EXPECT_EQ(WEXITSTATUS(status), c.want) << c.path << " mode " << static_cast<int>(c.mode);
+  }
+  close(sock);
+  EXPECT_TRUE(fs::is_fifo(root_ / "SETUP.VX"));
+}
+
+TEST_F(RealFileSystemTest, DoscaseLowerGivesNewNamesInLowerCase) {
+  MakeFile("FOLDER.FD", 0644);
+  fs::create_directory(root_ / "NETM\xC3\x84IL");
+  setenv("DOSCASE", "lower", 1);
+  RealFileSystem files;
+  std::unique_ptr<File> file;
+  for (const char* path : {"T:\\1.MSG", "T:\\FDRESCAN.NOW", "T:\\NETM\x8EIL\\\x8E.MSG"}) {
+    ASSERT_EQ(files.Open(path, OpenMode::kCreateNew, &file), 0) << path;
+    file->Close();
+  }
+  for (const char* target : {"T:\\FOLDER.FD", "T:\\IMFOLDER.CFG"}) {
+    std::string temp_path;
+    ASSERT_EQ(files.CreateTemporary("T:\\", &file, &temp_path), 0);
+    file->Close();
+    const std::string temp_name = temp_path.substr(3);
+    EXPECT_TRUE(fs::exists(root_ / temp_name)) << temp_path;
+    EXPECT_EQ(FoldName(temp_name), temp_name);
+    ASSERT_EQ(files.Replace(temp_path, target), 0);
+  }
+  unsetenv("DOSCASE");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(root_))
+    names.push_back(fs::relative(entry.path(), root_).string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"1.msg", "FOLDER.FD", "NETM\xC3\x84IL",
+                                             "NETM\xC3\x84IL/\xC3\xA4.msg", "fdrescan.now",
+                                             "imfolder.cfg"}));
+  // Without the setting, new names are as written again.
+  ASSERT_EQ(files.Open("T:\\2.MSG", OpenMode::kCreateNew, &file), 0);
+  EXPECT_TRUE(fs::exists(root_ / "2.MSG"));
 }
 
 }  // namespace

@@ -207,7 +207,7 @@ void ConvertAreas(Frame& frame, ControlSettings& settings, const RaSystem& ra,
     EndConversion(frame, config, 255);
   }
   std::unique_ptr<File> areas;
-  if (platform.files.Open(config->config_dir + "AREAFILE.VX", OpenMode::kRead, &areas) != 0) {
+  if (platform.files.Open(config->ConfigFile("AREAFILE.VX"), OpenMode::kRead, &areas) != 0) {
     frame.WriteAt(1, frame.status_row, "Unable to find AREAFILE.VX", colour::kLightRed,
                   colour::kBlack);
     EndConversion(frame, config, 250);

@@ -160,6 +160,14 @@ void MemoryFileSystem::SetHidden(const std::string& host_path, bool hidden) {
   if (auto node = FindFile(Host(host_path))) node->hidden = hidden;
 }
 
+void MemoryFileSystem::SetUnlistable(const std::string& host_dir, bool unlistable) {
+  if (unlistable) {
+    unlistable_dirs_.insert(Host(host_dir));
+  } else {
+    unlistable_dirs_.erase(Host(host_dir));
+  }
+}
+
 bool MemoryFileSystem::HasFile(const std::string& host_path) const {
   return FindFile(Host(host_path)) != nullptr;
 }
@@ -216,11 +224,14 @@ int MemoryFileSystem::Map(const std::string& path, std::string* host) {
     if (it == drives_.end()) return std::nullopt;
     return it->second;
   };
-  auto lister = [this](const std::string& dir) { return Entries(dir); };
+  auto lister = [this](const std::string& dir) -> std::optional<std::vector<std::string>> {
+    if (unlistable_dirs_.count(dir)) return std::nullopt;
+    return Entries(dir);
+  };
   auto exists = [this](const std::string& host_path) {
     return files_.count(host_path) > 0 || dirs_.count(host_path) > 0;
   };
-  return MapToHost(path, cwd_, drives, lister, exists, host);
+  return MapToHost(path, cwd_, drives, lister, exists, host, new_case_);
 }
 
 void MemoryFileSystem::Touch(const std::string& host_dir) { ++stamps_[host_dir]; }
@@ -330,6 +341,7 @@ int MemoryFileSystem::ListFiles(const std::string& directory, const std::string&
   std::string host;
   if (int code = Map(directory, &host)) return code;
   if (!dirs_.count(host)) return dos_error::kPathNotFound;
+  if (unlistable_dirs_.count(host)) return dos_error::kAccessDenied;
   for (const std::string& name : FilesIn(host)) {
     if (name[0] == '.' || files_.at(ChildPath(host, name))->hidden) continue;
     if (EndsWithIgnoringCase(name, suffix)) names->push_back(name);

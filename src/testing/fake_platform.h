@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/path_mapping.h"
 #include "platform/platform.h"
 
 namespace vx::testing {
@@ -23,6 +24,8 @@ class MemoryFileSystem : public FileSystem {
   void SetCurrentDirectory(const std::string& host_dir);
   const std::string& CurrentDirectory() const { return cwd_; }
   void MapDrive(char letter, const std::string& host_dir);
+  /// The case of names created from now on, as DOSCASE sets it on the host.
+  void SetNewNameCase(NewNameCase new_case) { new_case_ = new_case; }
 
   /// Creates the file (and its parent directories), replacing any old one.
   void AddFile(const std::string& host_path, std::vector<std::uint8_t> bytes);
@@ -32,6 +35,9 @@ class MemoryFileSystem : public FileSystem {
   /// a read-only directory no entry can be added or removed.
   void SetReadOnly(const std::string& host_path, bool read_only);
   void SetHidden(const std::string& host_path, bool hidden);
+  /// Entries of an unlistable directory (mode 711) are found only under
+  /// their exact names, and the directory cannot be listed.
+  void SetUnlistable(const std::string& host_dir, bool unlistable);
 
   bool HasFile(const std::string& host_path) const;
   std::vector<std::uint8_t> FileBytes(const std::string& host_path) const;
@@ -92,9 +98,11 @@ class MemoryFileSystem : public FileSystem {
   std::map<std::string, std::shared_ptr<Node>> files_;
   std::set<std::string> dirs_;
   std::set<std::string> read_only_dirs_;
+  std::set<std::string> unlistable_dirs_;
   std::map<std::string, std::uint64_t> stamps_;
   std::shared_ptr<Changes> changes_ = std::make_shared<Changes>();
   std::uint64_t temp_counter_ = 0;
+  NewNameCase new_case_ = NewNameCase::kAsWritten;
 };
 
 /// Plays a PC under MS-DOS 5.0 with no multitasker; `handler` may answer
