@@ -165,7 +165,7 @@ TEST_F(PathsE2eTest, AFifoInPlaceOfAnInputFileCannotBeOpened) {
       {{"c/RA/CONFIG.RA"}, "VX2RA", {}, "C:\\VX", "Unable to open CONFIG.RA", 250},
       {{"bin/VX2RA.CTL"}, "VX2RA", {}, "C:\\VX", "", 255},
       {{"bin/VX2IM.DES", "bin/VX2RA.DES"}, "VX2IM", {"E"}, "C:\\VX",
-       "Unable to read external descriptions file", 0},
+       "Unable to read external descriptions file", 250},
   };
   for (const Case& c : cases) {
     Install();
