@@ -39,14 +39,8 @@ NetmailWriter::~NetmailWriter() { Abandon(); }
 void NetmailWriter::CreateMessage(const MessageHeader& header, std::string_view error_prefix,
                                   bool release_slice) {
   Abandon();
-  if (numbers_.Create(&file_, &path_) != 0) {
-    file_.reset();
-    frame_.WriteAt(1, frame_.status_row, std::string(error_prefix) + path_, colour::kLightRed,
-                   colour::kBlack);
-    frame_.SetCursor(1, frame_.status_row);
-    frame_.ShowCursor();
-    Halt(kFailedCreation);
-  }
+  error_prefix_ = error_prefix;
+  if (numbers_.Open(&file_, &temporary_, &path_) != 0) FailedCreation();
   unfinished_ = true;
   if (release_slice) frame_.ReleaseTimeSlice();
   header_ = header;
@@ -55,9 +49,17 @@ void NetmailWriter::CreateMessage(const MessageHeader& header, std::string_view 
       std::string_view(reinterpret_cast<const char*>(header.bytes.data()), header.bytes.size()));
 }
 
+void NetmailWriter::FailedCreation() {
+  Abandon();
+  frame_.WriteAt(1, frame_.status_row, error_prefix_ + path_, colour::kLightRed, colour::kBlack);
+  frame_.SetCursor(1, frame_.status_row);
+  frame_.ShowCursor();
+  Halt(kFailedCreation);
+}
+
 void NetmailWriter::WriteKludges() {
   text_.Append(
-      KludgeBlock(header_, serials_.Next(SecondsSince1970(frame_.platform().clock.Now()))));
+      KludgeBlock(header_, serials_.Next(header_.aka, SecondsSince1970(frame_.platform().clock.Now()))));
 }
 
 void NetmailWriter::Line(std::string_view text) {
@@ -65,8 +67,7 @@ void NetmailWriter::Line(std::string_view text) {
   text_.Append("\r\n");
 }
 
-void NetmailWriter::Close() {
-  if (!unfinished_) return;
+void NetmailWriter::WriteAll() {
   std::size_t put = 0;
   const std::string_view text = text_.view();
   int code = file_->Write(text.data(), text.size(), &put);
@@ -82,7 +83,27 @@ void NetmailWriter::Close() {
     RuntimeError(code, location);
   }
   file_.reset();
+}
+
+void NetmailWriter::Close() {
+  if (!unfinished_) return;
+  WriteAll();
+  if (!temporary_.empty()) {
+    // The message takes its number only now that it is whole; nothing is
+    // synced for that: a stop of the program leaves the written bytes to
+    // the system, only a crash of the machine could lose them.
+    const int code = numbers_.Publish(temporary_, &path_);
+    if (code == dos_error::kNotSupported) {
+      frame_.platform().files.Remove(temporary_);
+      temporary_.clear();
+      if (numbers_.Create(&file_, &path_) != 0) FailedCreation();
+      WriteAll();
+    } else if (code != 0) {
+      FailedCreation();
+    }
+  }
   unfinished_ = false;
+  temporary_.clear();
   text_.Clear();
 }
 
@@ -91,8 +112,9 @@ void NetmailWriter::Abandon() {
     file_->Close();
     file_.reset();
   }
-  if (unfinished_) frame_.platform().files.Remove(path_);
+  if (unfinished_) frame_.platform().files.Remove(temporary_.empty() ? path_ : temporary_);
   unfinished_ = false;
+  temporary_.clear();
   text_.Clear();
 }
 

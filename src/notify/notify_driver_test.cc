@@ -118,8 +118,10 @@ class NotifyDriverTest : public ::testing::Test {
     return RunNotify(watched);
   }
 
+  /// The message files, without the hidden files beside them.
   std::vector<std::string> Messages() const {
     std::vector<std::string> names = fake().files.FilesIn("/c/NET");
+    std::erase_if(names, [](const std::string& name) { return name[0] == '.'; });
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
       return std::stoi(a) < std::stoi(b);
     });
@@ -450,7 +452,8 @@ TEST_F(NotifyDriverTest, InputOutputFailuresLeaveNoHalfMessage) {
     const char* line;
   };
   const Case cases[] = {
-      {"2.MSG", 0, 101, "Runtime error 101 at 0000:0311."},  // the unlinked message
+      // The unlinked message, in the second temporary it is written to.
+      {".vx-2.tmp", 0, 101, "Runtime error 101 at 0000:0311."},
       {"AREAFILE.VX", 100, 0, "Runtime error 100 at 0000:0322."},
   };
   for (const Case& c : cases) {
@@ -465,6 +468,8 @@ TEST_F(NotifyDriverTest, InputOutputFailuresLeaveNoHalfMessage) {
     EXPECT_EQ(RunOver(files, {"2:280/100", "U"}), c.read_error + c.write_error);
     // The notify message was whole before the unlinked one failed.
     EXPECT_EQ(Messages().size(), c.write_error ? 1u : 0u);
+    for (const std::string& name : fake().files.FilesIn("/c/NET"))
+      EXPECT_FALSE(name.ends_with(".tmp")) << name << " left behind";
     const std::vector<std::string> lines = fake().ScreenLines();
     EXPECT_EQ(lines.back(), c.line);
     EXPECT_FALSE(fake().files.HasFile("/c/SEM/FDRESCAN.NOW"));

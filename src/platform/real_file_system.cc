@@ -2,11 +2,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <limits>
@@ -179,7 +181,21 @@ class RealFile : public File {
     return 0;
   }
 
+  int Lock() override { return Flock(LOCK_EX); }
+  int Unlock() override { return Flock(LOCK_UN); }
+
  private:
+  int Flock(int operation) {
+    if (fd_ < 0) return dos_error::kFileNotOpen;
+    int result;
+    do {
+      result = flock(fd_, operation);
+    } while (result != 0 && errno == EINTR);
+    if (result == 0) return 0;
+    return errno == EOPNOTSUPP || errno == ENOLCK || errno == EINVAL ? dos_error::kNotSupported
+                                                                      : dos_error::kAccessDenied;
+  }
+
   int fd_;
 };
 
@@ -192,6 +208,11 @@ std::string RandomName() {
   std::string name = ".vx-";
   for (int i = 0; i < 6; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
   return name + ".tmp";
+}
+
+bool IsTemporaryName(const std::string& name) {
+  return name.size() > 8 && name.rfind(".vx-", 0) == 0 &&
+         name.compare(name.size() - 4, 4, ".tmp") == 0;
 }
 
 std::uint64_t Mix(std::uint64_t hash, std::uint64_t value) {
@@ -264,6 +285,19 @@ const std::string& RealFileSystem::CurrentDirectory() const {
   return cwd_;
 }
 
+void RealFileSystem::Renamed(const std::string& from, const std::string& to) {
+  const std::string from_dir = ParentOf(from);
+  auto cached = listings_.find(from_dir);
+  if (cached != listings_.end()) {
+    const std::string name = BaseName(from);
+    auto entry = cached->second.by_folded.find(FoldName(name));
+    if (entry != cached->second.by_folded.end() && entry->second == name)
+      cached->second.by_folded.erase(entry);
+    cached->second.stamp = HostStamp(from_dir);
+  }
+  Created(to);
+}
+
 void RealFileSystem::Forget(const std::string& host_path) { listings_.erase(ParentOf(host_path)); }
 
 int RealFileSystem::Map(const std::string& path, std::string* host) const {
@@ -329,6 +363,46 @@ int RealFileSystem::Replace(const std::string& from, const std::string& to) {
   Forget(host_from);
   Forget(host_to);
   if (rename(host_from.c_str(), host_to.c_str()) != 0) return PathError(errno, host_to);
+  return 0;
+}
+
+int RealFileSystem::RenameNew(const std::string& from, const std::string& to) {
+  std::string host_from, host_to;
+  if (int code = Map(from, &host_from)) return code;
+  if (int code = Map(to, &host_to)) return code;
+  int result = renameat2(AT_FDCWD, host_from.c_str(), AT_FDCWD, host_to.c_str(), RENAME_NOREPLACE);
+  if (result != 0 && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+    // No exclusive rename here: a second name for the file, which cannot
+    // take a name that is there either, and then the first one goes.
+    result = link(host_from.c_str(), host_to.c_str());
+    if (result != 0 && (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS))
+      return dos_error::kNotSupported;
+    if (result == 0) unlink(host_from.c_str());
+  }
+  if (result != 0) return PathError(errno, errno == ENOENT ? host_from : host_to);
+  Renamed(host_from, host_to);
+  return 0;
+}
+
+int RealFileSystem::RemoveStaleTemporaries(const std::string& directory, std::int64_t age_seconds,
+                                           int* removed) {
+  *removed = 0;
+  std::string host;
+  if (int code = Map(directory, &host)) return code;
+  DIR* d = opendir(host.c_str());
+  if (!d) return PathError(errno, host);
+  const std::time_t now = std::time(nullptr);
+  while (dirent* entry = readdir(d)) {
+    const std::string name = entry->d_name;
+    if (!IsTemporaryName(name)) continue;
+    const std::string host_path = host == "/" ? "/" + name : host + "/" + name;
+    struct stat st;
+    if (lstat(host_path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (now - st.st_mtime < age_seconds) continue;
+    if (unlink(host_path.c_str()) == 0) ++*removed;
+  }
+  closedir(d);
+  if (*removed > 0) Forget(host == "/" ? "/x" : host + "/x");
   return 0;
 }
 

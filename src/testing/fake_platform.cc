@@ -86,6 +86,10 @@ class MemoryFile : public File {
     return 0;
   }
 
+  // One program at a time works on these files.
+  int Lock() override { return open_ ? 0 : dos_error::kFileNotOpen; }
+  int Unlock() override { return open_ ? 0 : dos_error::kFileNotOpen; }
+
  private:
   std::shared_ptr<MemoryFileSystem::Node> node_;
   std::shared_ptr<MemoryFileSystem::Changes> changes_;
@@ -299,6 +303,35 @@ int MemoryFileSystem::Replace(const std::string& from, const std::string& to) {
   changes_->Stamp(*node);
   Touch(parent_from);
   if (parent_to != parent_from) Touch(parent_to);
+  return 0;
+}
+
+int MemoryFileSystem::RenameNew(const std::string& from, const std::string& to) {
+  if (!links) return dos_error::kNotSupported;
+  std::string host_from, host_to;
+  if (int code = Map(from, &host_from)) return code;
+  if (int code = Map(to, &host_to)) return code;
+  if (dirs_.count(host_to) || FindFile(host_to)) return dos_error::kFileExists;
+  return Replace(from, to);
+}
+
+int MemoryFileSystem::RemoveStaleTemporaries(const std::string& directory,
+                                             std::int64_t age_seconds, int* removed) {
+  *removed = 0;
+  std::string host;
+  if (int code = Map(directory, &host)) return code;
+  if (!dirs_.count(host)) return dos_error::kPathNotFound;
+  for (const std::string& name : FilesIn(host)) {
+    if (name.rfind(".vx-", 0) != 0 || name.size() < 8 ||
+        name.compare(name.size() - 4, 4, ".tmp") != 0)
+      continue;
+    const std::shared_ptr<Node> node = files_.at(ChildPath(host, name));
+    if (changes_->now_ns - node->changed_ns < age_seconds * 1000000000) continue;
+    if (node->read_only || CheckWritableDirectory(host) != 0) continue;
+    files_.erase(ChildPath(host, name));
+    Touch(host);
+    ++*removed;
+  }
   return 0;
 }
 

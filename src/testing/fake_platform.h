@@ -52,8 +52,14 @@ class MemoryFileSystem : public FileSystem {
            std::unique_ptr<File>* file) override;
   int Remove(const std::string& path) override;
   int Replace(const std::string& from, const std::string& to) override;
+  int RenameNew(const std::string& from, const std::string& to) override;
+  int RemoveStaleTemporaries(const std::string& directory, std::int64_t age_seconds,
+                             int* removed) override;
   int CreateTemporary(const std::string& directory, std::unique_ptr<File>* file,
                       std::string* path) override;
+
+  /// False plays a file system without links (RenameNew answers kNotSupported).
+  bool links = true;
   int ListFiles(const std::string& directory, const std::string& suffix,
                 std::vector<std::string>* names) override;
   std::uint64_t DirectoryStamp(const std::string& directory) override;
