@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -474,6 +476,45 @@ TEST_F(NotifyDriverTest, InputOutputFailuresLeaveNoHalfMessage) {
     EXPECT_EQ(lines.back(), c.line);
     EXPECT_FALSE(fake().files.HasFile("/c/SEM/FDRESCAN.NOW"));
   }
+}
+
+TEST_F(NotifyDriverTest, WithoutLinksTheSameMessagesAreCreatedUnderTheirNumbers) {
+  std::map<std::string, std::string> with_links;
+  for (const bool links : {true, false}) {
+    SCOPED_TRACE(links ? "links" : "no links");
+    Fresh();
+    fake().files.links = links;
+    nodes.nodes = {Node({2, 280, 100, 0}), Node({2, 280, 101, 0})};
+    areas.areas = {Area("ONE", 'A', {{2, 280, 100, 0}}), Area("TWO", 'A')};
+    ASSERT_EQ(Run({"*", "U"}), 0);
+    std::map<std::string, std::string> messages;
+    for (const std::string& name : Messages()) messages[name] = Message(name);
+    ASSERT_EQ(messages.size(), 4u);
+    if (links) {
+      with_links = messages;
+    } else {
+      EXPECT_EQ(messages, with_links);
+    }
+    for (const std::string& name : fake().files.FilesIn("/c/NET"))
+      EXPECT_FALSE(name.ends_with(".tmp")) << name << " left behind";
+  }
+}
+
+TEST_F(NotifyDriverTest, ASecondRunInTheSameSecondTakesNewSerials) {
+  nodes.nodes = {Node({2, 280, 100, 0})};
+  ASSERT_EQ(Run({"2:280/100", "U"}), 0);
+  ASSERT_EQ(Run({"2:280/100", "U"}), 0);
+  ASSERT_EQ(Messages().size(), 4u);
+  std::vector<std::string> msgids;
+  for (const std::string& name : Messages()) {
+    const std::string m = Message(name);
+    const std::size_t at = m.find("\x01MSGID: ");
+    ASSERT_NE(at, std::string::npos) << name;
+    msgids.push_back(m.substr(at, m.find('\r', at) - at));
+  }
+  // The clock stands still; the first run's serials are not repeated.
+  EXPECT_EQ(msgids, (std::vector<std::string>{"\x01MSGID: 2:280/1 2f597f37", "\x01MSGID: 2:280/1 2f597f38",
+                                              "\x01MSGID: 2:280/1 2f597f39", "\x01MSGID: 2:280/1 2f597f3a"}));
 }
 
 TEST_F(NotifyDriverTest, OnlyTheNotifyMessageReleasesATimeSlice) {

@@ -390,7 +390,8 @@ int RealFileSystem::RemoveStaleTemporaries(const std::string& directory, std::in
   std::string host;
   if (int code = Map(directory, &host)) return code;
   DIR* d = opendir(host.c_str());
-  if (!d) return PathError(errno, host);
+  if (!d) return errno == ENOENT || errno == ENOTDIR ? dos_error::kPathNotFound
+                                                       : PathError(errno, host);
   const std::time_t now = std::time(nullptr);
   while (dirent* entry = readdir(d)) {
     const std::string name = entry->d_name;

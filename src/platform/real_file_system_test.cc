@@ -8,7 +8,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <atomic>
 #include <functional>
+#include <thread>
 
 namespace vx {
 namespace {
@@ -139,6 +141,26 @@ TEST_F(RealFileSystemTest, NamesMadeByOthersAreFoundInAnyCaseAfterOwnCreations) 
   EXPECT_EQ(files.Open("T:\\2.msg", OpenMode::kCreateNew, &file), 0);
   file->Close();
   EXPECT_TRUE(fs::exists(root_ / "2.msg"));
+}
+
+TEST_F(RealFileSystemTest, ALockedFileWaitsForItsHolder) {
+  MakeFile("STATE", 0644);
+  RealFileSystem files;
+  std::unique_ptr<File> first, second;
+  ASSERT_EQ(files.Open("T:\\STATE", OpenMode::kReadWrite, &first), 0);
+  ASSERT_EQ(files.Open("T:\\STATE", OpenMode::kReadWrite, &second), 0);
+  ASSERT_EQ(first->Lock(), 0);
+  std::atomic<bool> locked{false};
+  std::thread other([&] {
+    EXPECT_EQ(second->Lock(), 0);
+    locked = true;
+    EXPECT_EQ(second->Unlock(), 0);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(locked) << "two holders at once";
+  EXPECT_EQ(first->Unlock(), 0);
+  other.join();
+  EXPECT_TRUE(locked);
 }
 
 }  // namespace
