@@ -161,6 +161,8 @@ TEST_P(FaultsTest, EveryOperationFailingAloneLosesNothing) {
       case FileOp::kRemove:
       case FileOp::kReplace:
       case FileOp::kCreateTemporary:
+      case FileOp::kCreateUnnamed:
+      case FileOp::kLinkAs:
       case FileOp::kRenameNew:
       case FileOp::kRemoveStaleTemporaries:
       case FileOp::kLock:

@@ -72,26 +72,36 @@ void MessageNumbers::Made(std::uint32_t number) {
   stamp_ = files_.DirectoryStamp(directory_);
 }
 
-int MessageNumbers::Open(std::unique_ptr<File>* file, std::string* temporary, std::string* path) {
-  temporary->clear();
-  if (direct_) return Create(file, path);
+int MessageNumbers::Open(std::unique_ptr<File>* file, std::string* name, std::string* path) {
+  name->clear();
+  if (way_ == Way::kDirect) {
+    const int code = Create(file, path);
+    if (code == 0) *name = *path;
+    return code;
+  }
   Refresh();
   std::uint32_t number = kLastNumber;
   Candidate(&number);
   *path = FileName(number);
-  return files_.CreateTemporary(directory_, file, temporary);
+  if (way_ == Way::kUnnamed) {
+    const int code = files_.CreateUnnamed(directory_, file);
+    if (code != dos_error::kNotSupported) return code;
+    way_ = Way::kTemporary;
+  }
+  return files_.CreateTemporary(directory_, file, name);
 }
 
-int MessageNumbers::Publish(const std::string& temporary, std::string* path) {
+int MessageNumbers::Publish(File& file, const std::string& name, std::string* path) {
+  if (!name.empty() && name == *path) return 0;  // created under its number
   std::uint32_t number;
   while (Candidate(&number)) {
     *path = FileName(number);
-    const int code = files_.RenameNew(temporary, *path);
+    const int code = name.empty() ? file.LinkAs(*path) : files_.RenameNew(name, *path);
     if (code == dos_error::kFileExists) {
       Taken(number);
       continue;
     }
-    if (code == dos_error::kNotSupported) direct_ = true;
+    if (code == dos_error::kNotSupported) way_ = name.empty() ? Way::kTemporary : Way::kDirect;
     if (code != 0) return code;
     Made(number);
     return 0;

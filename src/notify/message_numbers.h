@@ -22,11 +22,12 @@ std::uint16_t HighestMsgNumber(FileSystem& files, const std::string& directory);
 /// in it (once 65535 is taken, the lowest free numbers), never over an
 /// existing file.
 ///
-/// A message is written under a hidden temporary name and then renamed to
-/// its number in one step that fails when the number is taken, so that a
-/// run stopped at any moment leaves no part of a message under a message
-/// name. Where the file system cannot rename so, messages are created under
-/// their numbers directly.
+/// A message is written whole into a file that has no name yet (or, where
+/// the file system has no such files, a hidden temporary) and then given its
+/// number in one step that fails when the number is taken, so that a run
+/// stopped at any moment leaves no part of a message under a message name.
+/// Where the file system can do neither, messages are created under their
+/// numbers directly.
 ///
 /// The numbers in use are listed once and the directory listed again only
 /// when it changed since this object's own last message, so that a run over
@@ -45,27 +46,27 @@ class MessageNumbers {
   /// Directory text + number + ".MSG", as the directory text stands.
   std::string FileName(std::uint32_t number) const;
 
-  /// Opens a new file for the next message: a temporary to be given its
-  /// number by `Publish` (its name in `*temporary`), or, where messages are
-  /// created directly, the message file itself (`*temporary` empty). `*path`
-  /// is the message name the file is meant for. Returns 0 or the error.
-  int Open(std::unique_ptr<File>* file, std::string* temporary, std::string* path);
+  /// Opens a new file for the next message. `*name` is where it is now:
+  /// empty for a file without a name, a hidden temporary, or `*path` itself
+  /// where messages are created directly; `*path` is the message name it is
+  /// meant for. Returns 0 or the error.
+  int Open(std::unique_ptr<File>* file, std::string* name, std::string* path);
 
-  /// Gives the written and closed `temporary` the next free number. A number
-  /// taken meanwhile by another program is passed over. Returns 0 or the
-  /// error (kFileExists when no number up to 65535 is free, with 65535 in
-  /// `path`; kNotSupported when the file system cannot rename exclusively,
-  /// after which Open creates messages directly), with the name tried last
-  /// in `path`. The temporary stays where it was unless this succeeded.
-  int Publish(const std::string& temporary, std::string* path);
+  /// Gives the written `file` of Open, still open, the next free number. A
+  /// number taken meanwhile by another program is passed over. Returns 0 or
+  /// the error (kFileExists when no number up to 65535 is free, with 65535
+  /// in `path`; kNotSupported when this file system cannot do it so, after
+  /// which Open offers the next way and the message must be written again),
+  /// with the name tried last in `path`. The file stays where it was unless
+  /// this succeeded.
+  int Publish(File& file, const std::string& name, std::string* path);
 
   /// Creates the next message file under its number. Same answers as Publish.
   int Create(std::unique_ptr<File>* file, std::string* path);
 
-  /// Whether messages are created under their numbers directly.
-  bool direct() const { return direct_; }
-
  private:
+  enum class Way { kUnnamed, kTemporary, kDirect };
+
   /// Lists the directory when it is not known or changed since.
   void Refresh();
   /// The next number to try; false when every number is taken.
@@ -76,7 +77,7 @@ class MessageNumbers {
 
   FileSystem& files_;
   std::string directory_;
-  bool direct_ = false;
+  Way way_ = Way::kUnnamed;
   bool swept_ = false;
   bool known_ = false;
   std::uint64_t stamp_ = 0;

@@ -33,15 +33,14 @@ class MessageNumbersTest : public ::testing::Test {
   /// Writes `text` through Open and Publish; returns the message's name.
   std::string PublishOne(MessageNumbers& numbers, const std::string& text = "m") {
     std::unique_ptr<File> file;
-    std::string temporary, path;
-    EXPECT_EQ(numbers.Open(&file, &temporary, &path), 0);
+    std::string name, path;
+    EXPECT_EQ(numbers.Open(&file, &name, &path), 0);
     if (!file) return "";
     std::size_t put = 0;
     file->Write(text.data(), text.size(), &put);
-    file->Close();
-    if (temporary.empty()) return path;
-    const int code = numbers.Publish(temporary, &path);
+    const int code = numbers.Publish(*file, name, &path);
     EXPECT_EQ(code, 0) << path;
+    file->Close();
     return code == 0 ? path : "";
   }
 
@@ -50,42 +49,59 @@ class MessageNumbersTest : public ::testing::Test {
 };
 
 TEST_F(MessageNumbersTest, AMessageIsHiddenUntilItIsWholeAndThenTakesItsNumber) {
-  MessageNumbers numbers(files, "C:\\NET\\");
-  Add("4.MSG");
-  std::unique_ptr<File> file;
-  std::string temporary, path;
-  ASSERT_EQ(numbers.Open(&file, &temporary, &path), 0);
-  EXPECT_EQ(path, "C:\\NET\\5.MSG");  // the name it is meant for
-  ASSERT_FALSE(temporary.empty());
-  const std::string name = temporary.substr(temporary.find_last_of('\\') + 1);
-  EXPECT_EQ(name[0], '.');
-  EXPECT_FALSE(name.ends_with(".MSG"));
-  std::size_t put = 0;
-  file->Write("whole", 5, &put);
-  file->Close();
-  EXPECT_EQ(memory.FilesIn("/c/NET"), (std::vector<std::string>{name, "4.MSG"}));
+  for (const bool unnamed : {true, false}) {
+    SCOPED_TRACE(unnamed ? "unnamed file" : "hidden temporary");
+    SetUp();
+    memory.unnamed_files = unnamed;
+    for (const std::string& name : memory.FilesIn("/c/NET")) memory.Remove("C:\\NET\\" + name);
+    MessageNumbers numbers(files, "C:\\NET\\");
+    Add("4.MSG");
+    std::unique_ptr<File> file;
+    std::string name, path;
+    ASSERT_EQ(numbers.Open(&file, &name, &path), 0);
+    EXPECT_EQ(path, "C:\\NET\\5.MSG");  // the name it is meant for
+    std::vector<std::string> before = {"4.MSG"};
+    if (unnamed) {
+      EXPECT_EQ(name, "");
+    } else {
+      ASSERT_FALSE(name.empty());
+      const std::string hidden = name.substr(name.find_last_of('\\') + 1);
+      EXPECT_EQ(hidden[0], '.');
+      EXPECT_FALSE(hidden.ends_with(".MSG"));
+      before.insert(before.begin(), hidden);
+    }
+    std::size_t put = 0;
+    file->Write("whole", 5, &put);
+    EXPECT_EQ(memory.FilesIn("/c/NET"), before);
 
-  // Another program takes 5 meanwhile: the message goes to 6.
-  Add("5.MSG");
-  ASSERT_EQ(numbers.Publish(temporary, &path), 0);
-  EXPECT_EQ(path, "C:\\NET\\6.MSG");
-  EXPECT_EQ(memory.FileText("/c/NET/6.MSG"), "whole");
-  EXPECT_EQ(memory.FileText("/c/NET/5.MSG"), "x");
-  EXPECT_EQ(memory.FilesIn("/c/NET"), (std::vector<std::string>{"4.MSG", "5.MSG", "6.MSG"}));
-  EXPECT_EQ(PublishOne(numbers), "C:\\NET\\7.MSG");
+    // Another program takes 5 meanwhile: the message goes to 6.
+    Add("5.MSG");
+    ASSERT_EQ(numbers.Publish(*file, name, &path), 0);
+    file->Close();
+    EXPECT_EQ(path, "C:\\NET\\6.MSG");
+    EXPECT_EQ(memory.FileText("/c/NET/6.MSG"), "whole");
+    EXPECT_EQ(memory.FileText("/c/NET/5.MSG"), "x");
+    EXPECT_EQ(memory.FilesIn("/c/NET"), (std::vector<std::string>{"4.MSG", "5.MSG", "6.MSG"}));
+    EXPECT_EQ(PublishOne(numbers), "C:\\NET\\7.MSG");
+  }
 }
 
 TEST_F(MessageNumbersTest, WithoutLinksMessagesAreCreatedUnderTheirNumbers) {
   memory.links = false;
   MessageNumbers numbers(files, "C:\\NET\\");
   std::unique_ptr<File> file;
-  std::string temporary, path;
-  ASSERT_EQ(numbers.Open(&file, &temporary, &path), 0);
-  file->Close();
-  EXPECT_EQ(numbers.Publish(temporary, &path), dos_error::kNotSupported);
-  EXPECT_TRUE(numbers.direct());
-  EXPECT_TRUE(memory.HasFile("/c/NET/" + temporary.substr(7)));  // left to the caller
-  memory.Remove(temporary);
+  std::string name, path;
+  // Unnamed, then a temporary: neither can be named so.
+  for (int way = 0; way < 2; ++way) {
+    SCOPED_TRACE(way);
+    ASSERT_EQ(numbers.Open(&file, &name, &path), 0);
+    EXPECT_EQ(numbers.Publish(*file, name, &path), dos_error::kNotSupported);
+    file->Close();
+    if (!name.empty()) {
+      EXPECT_TRUE(memory.HasFile("/c/NET/" + name.substr(7)));  // left to the caller
+      memory.Remove(name);
+    }
+  }
   EXPECT_EQ(PublishOne(numbers, "direct"), "C:\\NET\\1.MSG");
   EXPECT_EQ(memory.FileText("/c/NET/1.MSG"), "direct");
   EXPECT_EQ(PublishOne(numbers), "C:\\NET\\2.MSG");
@@ -115,10 +131,10 @@ TEST_F(MessageNumbersTest, TheFolderIsListedOnceWhetherOrNot65535IsTaken) {
     std::vector<std::string> names;
     for (int i = 0; i < 100; ++i) {
       std::unique_ptr<File> file;
-      std::string temporary, path;
-      ASSERT_EQ(numbers.Open(&file, &temporary, &path), 0);
+      std::string name, path;
+      ASSERT_EQ(numbers.Open(&file, &name, &path), 0);
+      ASSERT_EQ(numbers.Publish(*file, name, &path), 0);
       file->Close();
-      ASSERT_EQ(numbers.Publish(temporary, &path), 0);
       names.push_back(path);
     }
     EXPECT_EQ(names.front(), c.first);

@@ -40,7 +40,7 @@ void NetmailWriter::CreateMessage(const MessageHeader& header, std::string_view 
                                   bool release_slice) {
   Abandon();
   error_prefix_ = error_prefix;
-  if (numbers_.Open(&file_, &temporary_, &path_) != 0) FailedCreation();
+  if (numbers_.Open(&file_, &name_, &path_) != 0) FailedCreation();
   unfinished_ = true;
   if (release_slice) frame_.ReleaseTimeSlice();
   header_ = header;
@@ -71,50 +71,52 @@ void NetmailWriter::WriteAll() {
   std::size_t put = 0;
   const std::string_view text = text_.view();
   int code = file_->Write(text.data(), text.size(), &put);
-  std::uint16_t location = kWriteLocation;
   if (code == 0 && put != text.size()) code = dos_error::kDiskWrite;
-  if (code == 0) {
-    location = kCloseLocation;
-    code = file_->Close();
-  }
   if (code != 0) {
-    if (location == kCloseLocation) file_.reset();
     Abandon();
-    RuntimeError(code, location);
+    RuntimeError(code, kWriteLocation);
   }
-  file_.reset();
 }
 
 void NetmailWriter::Close() {
   if (!unfinished_) return;
-  WriteAll();
-  if (!temporary_.empty()) {
-    // The message takes its number only now that it is whole; nothing is
-    // synced for that: a stop of the program leaves the written bytes to
-    // the system, only a crash of the machine could lose them.
-    const int code = numbers_.Publish(temporary_, &path_);
-    if (code == dos_error::kNotSupported) {
-      frame_.platform().files.Remove(temporary_);
-      temporary_.clear();
-      if (numbers_.Create(&file_, &path_) != 0) FailedCreation();
-      WriteAll();
-    } else if (code != 0) {
-      FailedCreation();
-    }
+  // The message takes its number only once it is whole. Nothing is synced
+  // for that: the system keeps the written bytes whatever stops the
+  // program; only a crash of the machine could lose them.
+  for (;;) {
+    WriteAll();
+    const int code = numbers_.Publish(*file_, name_, &path_);
+    if (code == 0) break;
+    if (code != dos_error::kNotSupported) FailedCreation();
+    // Written again in the next way this file system offers.
+    Discard();
+    if (numbers_.Open(&file_, &name_, &path_) != 0) FailedCreation();
   }
+  name_ = path_;
+  const int code = file_->Close();
+  if (code != 0) {
+    file_.reset();
+    Abandon();
+    RuntimeError(code, kCloseLocation);
+  }
+  file_.reset();
   unfinished_ = false;
-  temporary_.clear();
+  name_.clear();
   text_.Clear();
 }
 
-void NetmailWriter::Abandon() {
+void NetmailWriter::Discard() {
   if (file_) {
     file_->Close();
     file_.reset();
   }
-  if (unfinished_) frame_.platform().files.Remove(temporary_.empty() ? path_ : temporary_);
+  if (unfinished_ && !name_.empty()) frame_.platform().files.Remove(name_);
+  name_.clear();
+}
+
+void NetmailWriter::Abandon() {
+  Discard();
   unfinished_ = false;
-  temporary_.clear();
   text_.Clear();
 }
 

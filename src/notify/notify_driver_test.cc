@@ -454,8 +454,8 @@ TEST_F(NotifyDriverTest, InputOutputFailuresLeaveNoHalfMessage) {
     const char* line;
   };
   const Case cases[] = {
-      // The unlinked message, in the second temporary it is written to.
-      {".vx-2.tmp", 0, 101, "Runtime error 101 at 0000:0311."},
+      // The unlinked message, in the second file without a name.
+      {"#2", 0, 101, "Runtime error 101 at 0000:0311."},
       {"AREAFILE.VX", 100, 0, "Runtime error 100 at 0000:0322."},
   };
   for (const Case& c : cases) {

@@ -46,6 +46,12 @@ class WatchedFiles : public FileSystem {
     if (code == 0) Watch(*p, f);
     return code;
   }
+  /// Unnamed files are watched as directory + "#" + their count.
+  int CreateUnnamed(const std::string& d, std::unique_ptr<File>* f) override {
+    int code = inner_.CreateUnnamed(d, f);
+    if (code == 0) Watch(d + "#" + std::to_string(++unnamed_), f);
+    return code;
+  }
   int RenameNew(const std::string& from, const std::string& to) override {
     if (before_create) before_create(to);
     return inner_.RenameNew(from, to);
@@ -98,6 +104,10 @@ class WatchedFiles : public FileSystem {
     int Sync() override { return inner_->Sync(); }
     int Close() override { return inner_->Close(); }
     int Lock() override { return inner_->Lock(); }
+    int LinkAs(const std::string& path) override {
+      if (files_.before_create) files_.before_create(path);
+      return inner_->LinkAs(path);
+    }
     int Unlock() override { return inner_->Unlock(); }
     int Version(FileVersion* v) override {
       return files_.hide_versions ? dos_error::kInvalidHandle : inner_->Version(v);
@@ -111,6 +121,7 @@ class WatchedFiles : public FileSystem {
   };
 
   FileSystem& inner_;
+  int unnamed_ = 0;
 };
 
 }  // namespace vx::testing

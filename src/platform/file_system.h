@@ -61,6 +61,10 @@ class File {
   /// until `Unlock` or closing; kNotSupported where files cannot be locked.
   virtual int Lock() { return dos_error::kNotSupported; }
   virtual int Unlock() { return dos_error::kNotSupported; }
+  /// Gives a file of FileSystem::CreateUnnamed its name `path`, in the
+  /// directory it was made for, unless that name is taken (kFileExists).
+  /// kNotSupported when it cannot be named: write it again another way.
+  virtual int LinkAs(const std::string&) { return dos_error::kNotSupported; }
 };
 
 /// The programs' view of files. Paths are DOS texts: '\' and '/' separate,
@@ -74,6 +78,12 @@ class FileSystem {
   /// Puts `from` in place of `to` in one step; an existing `to` keeps its
   /// name (in its own case) and its permissions.
   virtual int Replace(const std::string& from, const std::string& to) = 0;
+  /// Creates a new empty file for `directory` that has no name, and so is
+  /// seen by nobody and gone when closed, until File::LinkAs names it.
+  /// kNotSupported where the file system has no such files.
+  virtual int CreateUnnamed(const std::string&, std::unique_ptr<File>*) {
+    return dos_error::kNotSupported;
+  }
   /// Gives the file `from` the name `to` in one step, unless `to` is taken
   /// (kFileExists; nothing changes). kNotSupported where the file system
   /// cannot do that without a moment in which `to` could be replaced.

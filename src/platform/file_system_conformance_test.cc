@@ -244,6 +244,27 @@ TEST_P(FileSystemTest, ReplacePutsATemporaryFileInPlace) {
   EXPECT_EQ(files().CreateTemporary("T:\\NODIR", &temp, &temp_path), dos_error::kPathNotFound);
 }
 
+TEST_P(FileSystemTest, AnUnnamedFileIsSeenOnlyOnceNamedAndOnlyUnderAFreeName) {
+  world_->MakeFile("Mail/1.msg", "theirs");
+  std::unique_ptr<File> unnamed;
+  ASSERT_EQ(files().CreateUnnamed("T:\\MAIL\\", &unnamed), 0);
+  EXPECT_EQ(WriteText(*unnamed, "mine"), 0);
+  EXPECT_EQ(world_->Entries("Mail"), std::vector<std::string>{"1.msg"});
+  EXPECT_EQ(unnamed->LinkAs("T:\\MAIL\\1.MSG"), dos_error::kFileExists);
+  EXPECT_EQ(world_->Text("Mail/1.msg"), "theirs");
+  EXPECT_EQ(unnamed->LinkAs("T:\\MAIL\\2.MSG"), 0);
+  EXPECT_EQ(unnamed->Close(), 0);
+  EXPECT_EQ(world_->Text("Mail/2.MSG"), "mine");
+  EXPECT_EQ(Open("T:\\MAIL\\2.msg", OpenMode::kCreateNew), dos_error::kFileExists);
+
+  // One that is closed unnamed leaves nothing.
+  ASSERT_EQ(files().CreateUnnamed("T:\\MAIL", &unnamed), 0);
+  EXPECT_EQ(WriteText(*unnamed, "lost"), 0);
+  EXPECT_EQ(unnamed->Close(), 0);
+  EXPECT_EQ(world_->Entries("Mail"), (std::vector<std::string>{"1.msg", "2.MSG"}));
+  EXPECT_EQ(files().CreateUnnamed("T:\\NOMAIL", &unnamed), dos_error::kPathNotFound);
+}
+
 TEST_P(FileSystemTest, RenameNewTakesOnlyAFreeName) {
   world_->MakeFile("Mail/1.msg", "theirs");
   std::unique_ptr<File> temp;

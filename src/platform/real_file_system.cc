@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <random>
@@ -184,6 +185,13 @@ class RealFile : public File {
   int Lock() override { return Flock(LOCK_EX); }
   int Unlock() override { return Flock(LOCK_UN); }
 
+  int LinkAs(const std::string& path) override {
+    if (fd_ < 0) return dos_error::kFileNotOpen;
+    return link_ ? link_(fd_, path) : dos_error::kNotSupported;
+  }
+  /// How an unnamed file gets its name.
+  void SetLink(std::function<int(int fd, const std::string& path)> link) { link_ = std::move(link); }
+
  private:
   int Flock(int operation) {
     if (fd_ < 0) return dos_error::kFileNotOpen;
@@ -197,6 +205,7 @@ class RealFile : public File {
   }
 
   int fd_;
+  std::function<int(int, const std::string&)> link_;
 };
 
 std::string RandomName() {
@@ -293,9 +302,9 @@ void RealFileSystem::Renamed(const std::string& from, const std::string& to) {
     auto entry = cached->second.by_folded.find(FoldName(name));
     if (entry != cached->second.by_folded.end() && entry->second == name)
       cached->second.by_folded.erase(entry);
-    cached->second.stamp = HostStamp(from_dir);
+    if (from_dir != ParentOf(to)) cached->second.stamp = HostStamp(from_dir);
   }
-  Created(to);
+  Created(to);  // also stamps the listing of a rename within one directory
 }
 
 void RealFileSystem::Forget(const std::string& host_path) { listings_.erase(ParentOf(host_path)); }
@@ -363,6 +372,41 @@ int RealFileSystem::Replace(const std::string& from, const std::string& to) {
   Forget(host_from);
   Forget(host_to);
   if (rename(host_from.c_str(), host_to.c_str()) != 0) return PathError(errno, host_to);
+  return 0;
+}
+
+int RealFileSystem::CreateUnnamed(const std::string& directory, std::unique_ptr<File>* file) {
+  std::string host;
+  if (int code = Map(directory, &host)) return code;
+  int fd = OpenRetrying(host.empty() ? "." : host, O_RDWR | O_TMPFILE);
+  if (fd < 0) {
+    // Older kernels take the flag for O_DIRECTORY and answer EISDIR.
+    if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) return dos_error::kNotSupported;
+    return PathError(errno, host + "/x");
+  }
+  auto unnamed = std::make_unique<RealFile>(fd);
+  unnamed->SetLink([this](int unnamed_fd, const std::string& path) { return Link(unnamed_fd, path); });
+  *file = std::move(unnamed);
+  return 0;
+}
+
+int RealFileSystem::Link(int fd, const std::string& path) {
+  std::string host;
+  if (int code = Map(path, &host)) return code;
+  int result = linkat(fd, "", AT_FDCWD, host.c_str(), AT_EMPTY_PATH);
+  if (result != 0 && (errno == ENOENT || errno == EPERM)) {
+    // Naming a file by its descriptor alone is for privileged programs;
+    // its entry under /proc serves everybody.
+    const std::string by_proc = "/proc/self/fd/" + std::to_string(fd);
+    result = linkat(AT_FDCWD, by_proc.c_str(), AT_FDCWD, host.c_str(), AT_SYMLINK_FOLLOW);
+  }
+  if (result != 0) {
+    if (errno == EEXIST) return dos_error::kFileExists;
+    if (errno == ENOENT || errno == EPERM || errno == EOPNOTSUPP || errno == EXDEV)
+      return dos_error::kNotSupported;
+    return PathError(errno, host);
+  }
+  Created(host);
   return 0;
 }
 

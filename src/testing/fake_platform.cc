@@ -1,6 +1,7 @@
 #include "testing/fake_platform.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/dos5_machine.h"
 #include "platform/path_mapping.h"
@@ -90,12 +91,19 @@ class MemoryFile : public File {
   int Lock() override { return open_ ? 0 : dos_error::kFileNotOpen; }
   int Unlock() override { return open_ ? 0 : dos_error::kFileNotOpen; }
 
+  int LinkAs(const std::string& path) override {
+    if (!open_) return dos_error::kFileNotOpen;
+    return link_ ? link_(path) : dos_error::kNotSupported;
+  }
+  void SetLink(std::function<int(const std::string&)> link) { link_ = std::move(link); }
+
  private:
   std::shared_ptr<MemoryFileSystem::Node> node_;
   std::shared_ptr<MemoryFileSystem::Changes> changes_;
   bool writable_;
   bool open_ = true;
   std::uint64_t position_ = 0;
+  std::function<int(const std::string&)> link_;
 };
 
 }  // namespace
@@ -303,6 +311,31 @@ int MemoryFileSystem::Replace(const std::string& from, const std::string& to) {
   changes_->Stamp(*node);
   Touch(parent_from);
   if (parent_to != parent_from) Touch(parent_to);
+  return 0;
+}
+
+int MemoryFileSystem::CreateUnnamed(const std::string& directory, std::unique_ptr<File>* file) {
+  if (!unnamed_files) return dos_error::kNotSupported;
+  std::string host;
+  if (int code = Map(directory, &host)) return code;
+  if (int code = CheckWritableDirectory(host)) return code;
+  auto node = std::make_shared<Node>();
+  changes_->Stamp(*node);
+  auto unnamed = std::make_unique<MemoryFile>(node, changes_, true);
+  unnamed->SetLink([this, node](const std::string& path) { return LinkUnnamed(node, path); });
+  *file = std::move(unnamed);
+  return 0;
+}
+
+int MemoryFileSystem::LinkUnnamed(const std::shared_ptr<Node>& node, const std::string& path) {
+  if (!links) return dos_error::kNotSupported;
+  std::string host;
+  if (int code = Map(path, &host)) return code;
+  const std::string parent = ParentOf(host);
+  if (dirs_.count(host) || FindFile(host)) return dos_error::kFileExists;
+  if (int code = CheckWritableDirectory(parent)) return code;
+  files_[host] = node;
+  Touch(parent);
   return 0;
 }
 

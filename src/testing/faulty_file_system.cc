@@ -76,6 +76,12 @@ class FaultyFile : public File {
     return Finish(fault ? fault->code : inner_->Unlock());
   }
 
+  int LinkAs(const std::string& path) override {
+    std::optional<Fault> fault =
+        *owner_ ? (*owner_)->Begin(FileOp::kLinkAs, path_, path, 0, written_) : std::nullopt;
+    return Finish(fault ? fault->code : inner_->LinkAs(path));
+  }
+
   int Close() override {
     std::optional<Fault> fault = Begin(FileOp::kClose, 0);
     // As on the host, a close that reports an error still gives the handle up.
@@ -115,6 +121,7 @@ std::string_view FileOpName(FileOp op) {
     case FileOp::kReplace: return "Replace";
     case FileOp::kCreateTemporary: return "CreateTemporary";
     case FileOp::kListFiles: return "ListFiles";
+    case FileOp::kCreateUnnamed: return "CreateUnnamed";
     case FileOp::kRenameNew: return "RenameNew";
     case FileOp::kRemoveStaleTemporaries: return "RemoveStaleTemporaries";
     case FileOp::kRead: return "Read";
@@ -127,6 +134,7 @@ std::string_view FileOpName(FileOp op) {
     case FileOp::kVersion: return "Version";
     case FileOp::kLock: return "Lock";
     case FileOp::kUnlock: return "Unlock";
+    case FileOp::kLinkAs: return "LinkAs";
   }
   return "?";
 }
@@ -261,6 +269,16 @@ int FaultyFileSystem::CreateTemporary(const std::string& directory, std::unique_
     log_.back().to = *path;
     *file = Wrap(std::move(inner), *path);
   }
+  return Finish(code);
+}
+
+int FaultyFileSystem::CreateUnnamed(const std::string& directory, std::unique_ptr<File>* file) {
+  if (std::optional<Fault> fault = Begin(FileOp::kCreateUnnamed, directory, {}, 0, true)) {
+    return Finish(fault->code);
+  }
+  std::unique_ptr<File> inner;
+  int code = inner_.CreateUnnamed(directory, &inner);
+  if (code == 0) *file = Wrap(std::move(inner), directory);
   return Finish(code);
 }
 
