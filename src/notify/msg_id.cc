@@ -133,7 +133,8 @@ bool MsgIdSerials::Reserve(const std::string& key, std::uint32_t from, Block& bl
     auto kept = table.find(key);
     const std::uint32_t first =
         kept != table.end() && kept->second >= from ? kept->second + 1 : from;
-    const std::uint32_t size = block.size == 0 ? kFirstBlock : std::min(2 * block.size, kLargestBlock);
+    const std::uint32_t size =
+        block.size == 0 ? kFirstBlock : std::min(2 * block.size, kLargestBlock);
     table[key] = first + size - 1;
     done = WriteTable(table);
     if (done) block = {first, first + size - 1, block.issued, size};

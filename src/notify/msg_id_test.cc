@@ -93,7 +93,8 @@ TEST_F(MsgIdStateTest, AStateFileThatCannotBeUsedLeavesTheClock) {
   };
   const Case cases[] = {
       {"garbage", [](MemoryFileSystem& f) { f.AddFile("/c/NET/.vx-not-msgid", "\x01\x02zz\n"); }},
-      {"a directory of that name", [](MemoryFileSystem& f) { f.AddDirectory("/c/NET/.vx-not-msgid"); }},
+      {"a directory of that name",
+       [](MemoryFileSystem& f) { f.AddDirectory("/c/NET/.vx-not-msgid"); }},
       {"read only", [](MemoryFileSystem& f) {
          f.AddFile("/c/NET/.vx-not-msgid", "2:280/1 0000ffff\n");
          f.SetReadOnly("/c/NET/.vx-not-msgid", true);

@@ -58,8 +58,8 @@ void NetmailWriter::FailedCreation() {
 }
 
 void NetmailWriter::WriteKludges() {
-  text_.Append(
-      KludgeBlock(header_, serials_.Next(header_.aka, SecondsSince1970(frame_.platform().clock.Now()))));
+  const std::uint32_t clock = SecondsSince1970(frame_.platform().clock.Now());
+  text_.Append(KludgeBlock(header_, serials_.Next(header_.aka, clock)));
 }
 
 void NetmailWriter::Line(std::string_view text) {

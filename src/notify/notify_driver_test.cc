@@ -513,8 +513,9 @@ TEST_F(NotifyDriverTest, ASecondRunInTheSameSecondTakesNewSerials) {
     msgids.push_back(m.substr(at, m.find('\r', at) - at));
   }
   // The clock stands still; the first run's serials are not repeated.
-  EXPECT_EQ(msgids, (std::vector<std::string>{"\x01MSGID: 2:280/1 2f597f37", "\x01MSGID: 2:280/1 2f597f38",
-                                              "\x01MSGID: 2:280/1 2f597f39", "\x01MSGID: 2:280/1 2f597f3a"}));
+  EXPECT_EQ(msgids, (std::vector<std::string>{
+                        "\x01MSGID: 2:280/1 2f597f37", "\x01MSGID: 2:280/1 2f597f38",
+                        "\x01MSGID: 2:280/1 2f597f39", "\x01MSGID: 2:280/1 2f597f3a"}));
 }
 
 TEST_F(NotifyDriverTest, OnlyTheNotifyMessageReleasesATimeSlice) {

@@ -3,8 +3,8 @@
 
 // For tests: a file system that passes everything on to another one, counts
 // directory searches and reads, lets a test act just before a file is
-// created or a message takes its name (as another program might), makes chosen files fail and can keep
-// files from telling their version.
+// created or a message takes its name (as another program might), makes
+// chosen files fail and can keep files from telling their version.
 
 #include <functional>
 #include <memory>
