@@ -39,6 +39,7 @@ struct HubSize {
   int areas = 6500;
   int slots = 20;
   int prefill = 0;
+  bool last_taken = false;  ///< 65535.MSG is there too
 };
 
 constexpr int kGroups = 26;
@@ -346,7 +347,7 @@ int Number(std::string_view name, const char* text, int low, int high) {
 
 int main(int argc, char** argv) {
   const char* usage =
-      "usage: vx-hub OUT --nodes N [--areas 6500] [--slots 20] [--prefill-msgs M]\n";
+      "usage: vx-hub OUT --nodes N [--areas 6500] [--slots 20] [--prefill-msgs M] [--last-msg 1]\n";
   if (argc < 2 || argv[1][0] == '-') {
     std::cerr << usage;
     return 2;
@@ -368,6 +369,8 @@ int main(int argc, char** argv) {
         size.slots = Number(arg, value, 0, 500);
       } else if (arg == "--prefill-msgs") {
         size.prefill = Number(arg, value, 0, 65000);
+      } else if (arg == "--last-msg") {
+        size.last_taken = Number(arg, value, 0, 1) == 1;
       } else {
         throw std::runtime_error("unknown option " + std::string(arg));
       }
@@ -397,6 +400,7 @@ int main(int argc, char** argv) {
     fs::create_directories(c / "RA" / "MSGBASE");
     for (int n = 1; n <= size.prefill; ++n)
       Write(c / "NETMAIL" / (std::to_string(n) + ".MSG"), OldMessage(n));
+    if (size.last_taken) Write(c / "NETMAIL" / "65535.MSG", OldMessage(65535));
 
     // Sourced by the runner's shell: the quotes keep the backslashes.
     Write(out / "env", "DOSDRIVE_C='" + fs::absolute(c).string() +

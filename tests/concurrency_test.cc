@@ -1,11 +1,14 @@
 // Four notify runs at once into one netmail directory: every message of
-// every run must be there, whole, under a number of its own.
+// every run must be there, whole, under a number of its own, with a MSGID of
+// its own. Runs one after the other never repeat a MSGID either, however
+// their clocks stand.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -89,9 +92,11 @@ TEST(ConcurrencyTest, FourWildcardRunsIntoOneNetmailDirectoryLoseNoMessage) {
   for (const auto& node : fuzz::InstallationNodes(shape).nodes) node_names.insert(node.sysop_name);
   std::map<std::string, std::map<std::string, int>> per_run;  // run -> node -> messages
   std::map<std::string, std::set<std::string>> msgids;         // run -> MSGIDs
-  int messages = 0;
+  std::set<std::string> all_msgids;
+  int messages = 0, duplicates = 0;
   std::map<int, std::string> run_by_number;
   for (const std::string& name : ListDir(root + "/NETMAIL")) {
+    if (name[0] == '.') continue;  // hidden: not for the mailer
     const Bytes bytes = ReadFile(root + "/NETMAIL/" + name);
     if (name == "7.MSG") {
       EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "a message that was there before");
@@ -111,7 +116,10 @@ TEST(ConcurrencyTest, FourWildcardRunsIntoOneNetmailDirectoryLoseNoMessage) {
     const std::string msgid = MsgIdOf(text);
     EXPECT_FALSE(msgid.empty()) << name;
     EXPECT_TRUE(msgids[from].insert(msgid).second) << name << ": MSGID " << msgid << " twice in " << from;
+    // The runs share their AKAs: each MSGID once over all of them.
+    duplicates += !all_msgids.insert(msgid).second;
   }
+  EXPECT_EQ(duplicates, 0);
   EXPECT_EQ(messages, kRuns * kNodes);
   // How often the numbers pass from one run to another: above kRuns - 1 the
   // runs really wrote at the same time.
@@ -121,12 +129,59 @@ TEST(ConcurrencyTest, FourWildcardRunsIntoOneNetmailDirectoryLoseNoMessage) {
     switches += !last.empty() && from != last;
     last = from;
   }
-  std::printf("%d messages, the writing run changes %d times along the numbers\n", messages, switches);
+  std::printf("%d messages, the writing run changes %d times along the numbers, %d MSGIDs twice\n",
+              messages, switches, duplicates);
   ASSERT_EQ(per_run.size(), static_cast<std::size_t>(kRuns));
   for (const auto& [from, nodes] : per_run) {
     EXPECT_EQ(nodes.size(), node_names.size()) << from;
     for (const auto& [to, count] : nodes) EXPECT_EQ(count, 1) << from << " to " << to;
   }
+}
+
+
+TEST(ConcurrencyTest, RunsOneAfterTheOtherNeverRepeatAMsgId) {
+  ScratchDir dir;
+  const std::string root = dir / "c";
+  fuzz::InstallationSpec shape;
+  shape.areas = 20;
+  shape.nodes = 30;
+  for (const auto& [path, bytes] : fuzz::InstallationFiles(shape)) WriteFile(root + "/" + path, bytes);
+  for (const std::string& sub : fuzz::InstallationDirectories()) MakeDirs(root + "/" + sub);
+
+  constexpr int kBackToBack = 10;
+  std::set<std::string> seen;
+  int duplicates = 0;
+  std::map<std::string, unsigned long> highest;  // address -> serial of the runs so far
+  for (int run = 0; run < kBackToBack; ++run) {
+    // Every other run an hour behind: the clock set back, or another zone.
+    const std::string zone = run % 2 ? "UTC+1" : "UTC";
+    const RunResult result = e2e::Run(VX_NOT_EXE, {"*", "U"}, dir.path(),
+                                 {{"DOSDRIVE_C", root}, {"VX", "C:\\VX"}, {"TZ", zone}});
+    ASSERT_EQ(result.exit_code, 0) << result.out;
+    std::map<std::string, unsigned long> lowest, top;
+    for (const std::string& name : ListDir(root + "/NETMAIL")) {
+      if (name[0] == '.') continue;
+      const Bytes bytes = ReadFile(root + "/NETMAIL/" + name);
+      const std::string msgid = MsgIdOf(std::string(bytes.begin(), bytes.end()));
+      ASSERT_GT(msgid.size(), 9u) << name;
+      duplicates += !seen.insert(msgid).second;
+      const std::string address = msgid.substr(0, msgid.size() - 9);
+      const unsigned long serial = std::stoul(msgid.substr(msgid.size() - 8), nullptr, 16);
+      auto low = lowest.find(address);
+      if (low == lowest.end() || serial < low->second) lowest[address] = serial;
+      top[address] = std::max(top[address], serial);
+      std::remove((root + "/NETMAIL/" + name).c_str());  // the mailer sends it
+    }
+    ASSERT_FALSE(lowest.empty());
+    for (const auto& [address, serial] : lowest) {
+      if (highest.count(address)) {
+        EXPECT_GT(serial, highest[address]) << "run " << run << ", " << address;
+      }
+    }
+    for (const auto& [address, serial] : top) highest[address] = serial;
+  }
+  EXPECT_EQ(duplicates, 0);
+  std::printf("%d back-to-back runs, %zu MSGIDs, %d twice\n", kBackToBack, seen.size(), duplicates);
 }
 
 }  // namespace

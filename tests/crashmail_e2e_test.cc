@@ -327,7 +327,7 @@ TEST_F(CrashmailE2eTest, EveryMessageGoesOutWholeAndImportsWithItsDate) {
 
   // crashmail sends only *.msg files named in lower case: this needs
   // DOSCASE=lower to name the new files so.
-  const std::vector<std::string> names = ListDir(dir / "c/net");
+  const std::vector<std::string> names = ListVisible(dir / "c/net");
   ASSERT_EQ(names, (std::vector<std::string>{"1.msg", "2.msg", "3.msg", "4.msg", "5.msg", "6.msg",
                                              "7.msg", "8.msg", "9.msg"}));
   std::vector<StoredMsg> stored;

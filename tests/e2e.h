@@ -44,6 +44,8 @@ void MakeDirs(const std::string& path);
 void CopyExecutable(const std::string& from, const std::string& to);
 /// Names in a directory, sorted.
 std::vector<std::string> ListDir(const std::string& path);
+/// As ListDir, without hidden names (the programs' own state and temporaries).
+std::vector<std::string> ListVisible(const std::string& path);
 /// Splits output into lines (LF), without the line ends.
 std::vector<std::string> Lines(const std::string& text);
 

@@ -41,7 +41,8 @@ struct ProgramCase {
   std::vector<std::string> replaced;
   /// Files whose failed open ends the run with the DOS code itself.
   std::vector<std::string> code_passed_through;
-  /// Files the program may fail to write without saying so.
+  /// Files the program may fail to write without saying so (the semaphores,
+  /// and the MSGID serials, which then come from the clock alone).
   std::vector<std::string> silent;
 };
 
@@ -122,11 +123,13 @@ bool Matches(const std::vector<std::string>& names, const std::string& path) {
   return false;
 }
 
-/// Tree `a` equals `b` but for files of `names` that `a` may lack.
+/// Tree `a` equals `b` but for files of `names` that `a` may lack or hold
+/// otherwise.
 bool SameBut(const Tree& a, const Tree& b, const std::vector<std::string>& names) {
   for (const auto& [path, bytes] : b) {
+    if (Matches(names, path)) continue;
     auto it = a.find(path);
-    if (it == a.end() ? !Matches(names, path) : it->second != bytes) return false;
+    if (it == a.end() || it->second != bytes) return false;
   }
   for (const auto& [path, bytes] : a)
     if (!b.count(path)) return false;
@@ -157,7 +160,13 @@ TEST_P(FaultsTest, EveryOperationFailingAloneLosesNothing) {
       case FileOp::kOpen: faults = {{dos_error::kAccessDenied}, {dos_error::kFileNotFound}}; break;
       case FileOp::kRemove:
       case FileOp::kReplace:
-      case FileOp::kCreateTemporary: faults = {{dos_error::kAccessDenied}}; break;
+      case FileOp::kCreateTemporary:
+      case FileOp::kCreateUnnamed:
+      case FileOp::kLinkAs:
+      case FileOp::kRenameNew:
+      case FileOp::kRemoveStaleTemporaries:
+      case FileOp::kLock:
+      case FileOp::kUnlock: faults = {{dos_error::kAccessDenied}}; break;
       case FileOp::kListFiles: faults = {{dos_error::kDeviceFault}}; break;
       case FileOp::kRead: faults = {{dos_error::kDiskRead}, {dos_error::kDiskRead, true}}; break;
       case FileOp::kWrite: faults = {{dos_error::kDiskWrite}, {0, true}}; break;
@@ -240,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
     Programs, FaultsTest,
     ::testing::Values(
         ProgramCase{"VX-NOT", RunNotify, {"*", "U"}, {0, 200, 250}, {}, {"NODEFILE.VX"},
-                    {"FDRESCAN.NOW", "IMRESCAN.NOW"}},
+                    {"FDRESCAN.NOW", "IMRESCAN.NOW", ".vx-not-msgid"}},
         ProgramCase{"VX2RA", RunRemoteAccess, {"D", "E"}, {0, 250, 255}, {"/c/RA/MESSAGES.RA"}},
         ProgramCase{"VX2FD", RunFrontDoor, {"D", "E", "G"}, {0, 250, 255},
                     {"/c/FD/FOLDER.FD", "/c/FD/SETUP.FD"}},

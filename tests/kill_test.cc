@@ -1,8 +1,10 @@
 // Each converter killed (SIGKILL) at many moments of a run: every file it
 // replaces must afterwards be wholly old or wholly new, and the mailers'
-// system files must carry checksums that match their bytes.
+// system files must carry checksums that match their bytes. VX-NOT stopped
+// by every signal that can end it: each message is whole or not there.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -20,6 +22,7 @@
 
 #include "e2e.h"
 #include "fuzz/installation.h"
+#include "notify/stored_msg.h"
 
 namespace vx::e2e {
 namespace {
@@ -219,6 +222,127 @@ INSTANTIATE_TEST_SUITE_P(
                       ConverterCase{"VX2IM", VX2IM_EXE, {"D", "E", "G"},
                                     {"IM/IMFOLDER.CFG", "IM/FD.SYS"}, {"IM/FD.SYS"}}),
     [](const ::testing::TestParamInfo<ConverterCase>& info) { return std::string(info.param.name); });
+
+
+// The parts of a message that differ from run to run: the date text of the
+// header and the MSGID serial.
+Bytes WithoutTimes(Bytes message) {
+  if (message.size() < stored_msg::kSize) return message;
+  std::fill(message.begin() + 144, message.begin() + 164, 0);
+  const std::string mark = "\x01MSGID: ";
+  auto at = std::search(message.begin(), message.end(), mark.begin(), mark.end());
+  const std::string line_end = "\r\n";
+  auto end = std::search(at, message.end(), line_end.begin(), line_end.end());
+  if (at != message.end() && end - at >= static_cast<std::ptrdiff_t>(mark.size() + 8))
+    std::fill(end - 8, end, '0');
+  return message;
+}
+
+bool IsMessageName(const std::string& name) {
+  return name.size() > 4 && name[0] != '.' && name.compare(name.size() - 4, 4, ".MSG") == 0;
+}
+
+bool IsTemporaryName(const std::string& name) {
+  return name.rfind(".vx-", 0) == 0 && name.ends_with(".tmp");
+}
+
+TEST(NotifyKillTest, EveryMessageIsWholeOrAbsentWhateverStopsTheRun) {
+  static const ConverterCase kNotify{"VX-NOT", VX_NOT_EXE, {"*", "U"}, {}, {}};
+  Installation installation(kNotify);
+  // Rebuilt with a node file large enough for a run to take a while.
+  {
+    fuzz::InstallationSpec shape;
+    shape.areas = 300;
+    shape.nodes = 800;
+    shape.links_per_area = 40;
+    shape.link_slots = 60;
+    for (const auto& [path, bytes] : fuzz::InstallationFiles(shape)) {
+      if (path.rfind("VX/", 0) == 0) WriteFile(installation.root() + "/" + path, bytes);
+    }
+  }
+  const std::string netmail = installation.root() + "/NETMAIL";
+  auto clear_messages = [&] {
+    for (const std::string& name : ListDir(netmail)) {
+      if (IsMessageName(name)) std::remove((netmail + "/" + name).c_str());
+    }
+  };
+
+  // Whole runs: the messages by number, and how long a run takes.
+  std::map<std::string, Bytes> whole;
+  std::vector<long> durations;
+  for (int i = 0; i < 3; ++i) {
+    clear_messages();
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(Installation::Wait(installation.Start()), 0);
+    durations.push_back(static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                              std::chrono::steady_clock::now() - start)
+                                              .count()));
+    std::map<std::string, Bytes> messages;
+    for (const std::string& name : ListDir(netmail)) {
+      if (IsMessageName(name)) messages[name] = WithoutTimes(ReadFile(netmail + "/" + name));
+    }
+    ASSERT_FALSE(messages.empty());
+    if (i > 0) {
+      ASSERT_EQ(messages, whole) << "two whole runs differ";
+    }
+    whole = std::move(messages);
+  }
+  std::sort(durations.begin(), durations.end());
+  const long run_us = durations[1];
+
+  constexpr int kRuns = 100;
+  const int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGKILL};
+  int stopped = 0, empty = 0, partial = 0, kept = 0;
+  for (int k = 0; k < kRuns; ++k) {
+    clear_messages();
+    const int signal_number = kSignals[k % 4];
+    // Spread over the whole run, offset per signal so that each meets
+    // different moments.
+    const long delay = run_us * ((k * 37) % kRuns + 1) / (kRuns + 25);
+    const pid_t pid = installation.Start();
+    SleepMicroseconds(delay);
+    kill(pid, signal_number);
+    const int code = Installation::Wait(pid);
+    if (code == 128 + signal_number) {
+      ++stopped;
+    } else {
+      EXPECT_EQ(code, 0) << "signal " << signal_number << " at " << delay << " us";
+    }
+    for (const std::string& name : ListDir(netmail)) {
+      if (!IsMessageName(name)) continue;
+      const Bytes bytes = ReadFile(netmail + "/" + name);
+      ++kept;
+      if (bytes.empty()) {
+        ++empty;
+      } else if (!whole.count(name) || WithoutTimes(bytes) != whole.at(name)) {
+        ++partial;
+        ADD_FAILURE() << name << " is not whole after signal " << signal_number << " at "
+                      << delay << " us (" << bytes.size() << " bytes)";
+      }
+    }
+  }
+  int left = 0;
+  for (const std::string& name : ListDir(netmail)) left += IsTemporaryName(name);
+  std::printf("VX-NOT: run %ld us, %d runs stopped by a signal of %d, %d messages kept, %d empty, "
+              "%d partial, %d temporaries left\n",
+              run_us, stopped, kRuns, kept, empty, partial, left);
+  EXPECT_EQ(empty, 0);
+  EXPECT_EQ(partial, 0);
+  EXPECT_GT(stopped, kRuns / 4) << "too few runs were stopped to tell anything";
+
+  // What killed runs left behind is cleared by a later run once it is old
+  // enough not to belong to a run still going.
+  const timespec two_hours_ago[2] = {{std::time(nullptr) - 7200, 0}, {std::time(nullptr) - 7200, 0}};
+  for (const std::string& name : ListDir(netmail)) {
+    if (IsTemporaryName(name))
+      utimensat(AT_FDCWD, (netmail + "/" + name).c_str(), two_hours_ago, 0);
+  }
+  clear_messages();
+  ASSERT_EQ(Installation::Wait(installation.Start()), 0);
+  for (const std::string& name : ListDir(netmail)) {
+    EXPECT_FALSE(IsTemporaryName(name)) << name << " is still there";
+  }
+}
 
 }  // namespace
 }  // namespace vx::e2e

@@ -166,7 +166,9 @@ TEST_F(NotifyE2eTest, BothMessagesAndTheSemaphore) {
   ASSERT_EQ(result.exit_code, 0) << result.out << result.err;
   ExpectScreen(result,
                {"Reading : Vexlo v1.10 configuration.", "Writing Notify for Node: 2:280/100.0"});
-  EXPECT_EQ(ListDir(dir / "drive_c/NET"), (std::vector<std::string>{"3.MSG", "4.MSG", "5.MSG"}));
+  // Beside the messages only the hidden file of the MSGID serials.
+  EXPECT_EQ(ListDir(dir / "drive_c/NET"),
+            (std::vector<std::string>{".vx-not-msgid", "3.MSG", "4.MSG", "5.MSG"}));
   ASSERT_TRUE(Exists(dir / "drive_c/IMRESCAN.NOW"));
   EXPECT_TRUE(ReadFile(dir / "drive_c/IMRESCAN.NOW").empty());
 

@@ -209,13 +209,13 @@ TEST_F(PathsE2eTest, DoscaseLowerNamesNewFilesInLowerCase) {
   const std::map<std::string, std::string> lower = {{"DOSCASE", "lower"}};
   RunResult r = RunProgram("VX-NOT", {"*"}, lower);
   ASSERT_EQ(r.exit_code, 0) << r.out;
-  EXPECT_EQ(ListDir(dir / "c/NET"), std::vector<std::string>{"1.msg"});
+  EXPECT_EQ(ListVisible(dir / "c/NET"), std::vector<std::string>{"1.msg"});
   EXPECT_EQ(ListDir(dir / "c/SEM"), std::vector<std::string>{"fdrescan.now"});
   // The numbering sees its own lower-case names; without the setting the
   // names are as before.
   ASSERT_EQ(RunProgram("VX-NOT", {"*"}, lower).exit_code, 0);
   ASSERT_EQ(RunProgram("VX-NOT", {"*"}).exit_code, 0);
-  EXPECT_EQ(ListDir(dir / "c/NET"), (std::vector<std::string>{"1.msg", "2.msg", "3.MSG"}));
+  EXPECT_EQ(ListVisible(dir / "c/NET"), (std::vector<std::string>{"1.msg", "2.msg", "3.MSG"}));
   EXPECT_EQ(ListDir(dir / "c/SEM"), std::vector<std::string>{"fdrescan.now"});
 
   auto sorted = [](std::vector<std::string> names) {
@@ -256,7 +256,7 @@ TEST_F(PathsE2eTest, CodePage437NamesFindTheirUtf8Folders) {
   MakeDirs(dir / "c/NETM\xC3\x84IL");
   RunResult r = RunProgram("VX-NOT", {"*"}, {{"VX", "C:\\VEXL\x94"}, {"DOSCASE", "lower"}});
   ASSERT_EQ(r.exit_code, 0) << r.out;
-  EXPECT_EQ(ListDir(dir / "c/NETM\xC3\x84IL"), std::vector<std::string>{"1.msg"});
+  EXPECT_EQ(ListVisible(dir / "c/NETM\xC3\x84IL"), std::vector<std::string>{"1.msg"});
   EXPECT_EQ(ListDir(dir / "c"), (std::vector<std::string>{"FD", "IM", "NET", "NETM\xC3\x84IL",
                                                           "RA", "SEM", "Vexl\xC3\xB6"}));
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "notify/watched_files.h"
 #include "testing/fake_platform.h"
 
@@ -28,9 +30,136 @@ class MessageNumbersTest : public ::testing::Test {
     return path;
   }
 
+  /// Writes `text` through Open and Publish; returns the message's name.
+  std::string PublishOne(MessageNumbers& numbers, const std::string& text = "m") {
+    std::unique_ptr<File> file;
+    std::string name, path;
+    EXPECT_EQ(numbers.Open(&file, &name, &path), 0);
+    if (!file) return "";
+    std::size_t put = 0;
+    file->Write(text.data(), text.size(), &put);
+    const int code = numbers.Publish(*file, name, &path);
+    EXPECT_EQ(code, 0) << path;
+    file->Close();
+    return code == 0 ? path : "";
+  }
+
   MemoryFileSystem memory;
   WatchedFiles files{memory};
 };
+
+TEST_F(MessageNumbersTest, AMessageIsHiddenUntilItIsWholeAndThenTakesItsNumber) {
+  for (const bool unnamed : {true, false}) {
+    SCOPED_TRACE(unnamed ? "unnamed file" : "hidden temporary");
+    SetUp();
+    memory.unnamed_files = unnamed;
+    for (const std::string& name : memory.FilesIn("/c/NET")) memory.Remove("C:\\NET\\" + name);
+    MessageNumbers numbers(files, "C:\\NET\\");
+    Add("4.MSG");
+    std::unique_ptr<File> file;
+    std::string name, path;
+    ASSERT_EQ(numbers.Open(&file, &name, &path), 0);
+    EXPECT_EQ(path, "C:\\NET\\5.MSG");  // the name it is meant for
+    std::vector<std::string> before = {"4.MSG"};
+    if (unnamed) {
+      EXPECT_EQ(name, "");
+    } else {
+      ASSERT_FALSE(name.empty());
+      const std::string hidden = name.substr(name.find_last_of('\\') + 1);
+      EXPECT_EQ(hidden[0], '.');
+      EXPECT_FALSE(hidden.ends_with(".MSG"));
+      before.insert(before.begin(), hidden);
+    }
+    std::size_t put = 0;
+    file->Write("whole", 5, &put);
+    EXPECT_EQ(memory.FilesIn("/c/NET"), before);
+
+    // Another program takes 5 meanwhile: the message goes to 6.
+    Add("5.MSG");
+    ASSERT_EQ(numbers.Publish(*file, name, &path), 0);
+    file->Close();
+    EXPECT_EQ(path, "C:\\NET\\6.MSG");
+    EXPECT_EQ(memory.FileText("/c/NET/6.MSG"), "whole");
+    EXPECT_EQ(memory.FileText("/c/NET/5.MSG"), "x");
+    EXPECT_EQ(memory.FilesIn("/c/NET"), (std::vector<std::string>{"4.MSG", "5.MSG", "6.MSG"}));
+    EXPECT_EQ(PublishOne(numbers), "C:\\NET\\7.MSG");
+  }
+}
+
+TEST_F(MessageNumbersTest, WithoutLinksMessagesAreCreatedUnderTheirNumbers) {
+  memory.links = false;
+  MessageNumbers numbers(files, "C:\\NET\\");
+  std::unique_ptr<File> file;
+  std::string name, path;
+  // Unnamed, then a temporary: neither can be named so.
+  for (int way = 0; way < 2; ++way) {
+    SCOPED_TRACE(way);
+    ASSERT_EQ(numbers.Open(&file, &name, &path), 0);
+    EXPECT_EQ(numbers.Publish(*file, name, &path), dos_error::kNotSupported);
+    file->Close();
+    if (!name.empty()) {
+      EXPECT_TRUE(memory.HasFile("/c/NET/" + name.substr(7)));  // left to the caller
+      memory.Remove(name);
+    }
+  }
+  EXPECT_EQ(PublishOne(numbers, "direct"), "C:\\NET\\1.MSG");
+  EXPECT_EQ(memory.FileText("/c/NET/1.MSG"), "direct");
+  EXPECT_EQ(PublishOne(numbers), "C:\\NET\\2.MSG");
+  EXPECT_EQ(memory.FilesIn("/c/NET"), (std::vector<std::string>{"1.MSG", "2.MSG"}));
+}
+
+TEST_F(MessageNumbersTest, TheFolderIsListedOnceWhetherOrNot65535IsTaken) {
+  struct Case {
+    const char* what;
+    bool last_taken;
+    const char* first, *last;
+  };
+  const Case cases[] = {{"ordinary", false, "C:\\NET\\2001.MSG", "C:\\NET\\2100.MSG"},
+                        {"65535.MSG there", true, "C:\\NET\\2001.MSG", "C:\\NET\\2101.MSG"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryFileSystem folder;
+    folder.MapDrive('C', "/c");
+    folder.AddDirectory("/c/NET");
+    for (int n = 1; n <= 2000; ++n) folder.AddFile("/c/NET/" + std::to_string(n) + ".MSG", "x");
+    if (c.last_taken) {
+      folder.AddFile("/c/NET/65535.MSG", "x");
+      folder.AddFile("/c/NET/2005.MSG", "x");  // a gap that is not free
+    }
+    WatchedFiles watched(folder);
+    MessageNumbers numbers(watched, "C:\\NET\\");
+    std::vector<std::string> names;
+    for (int i = 0; i < 100; ++i) {
+      std::unique_ptr<File> file;
+      std::string name, path;
+      ASSERT_EQ(numbers.Open(&file, &name, &path), 0);
+      ASSERT_EQ(numbers.Publish(*file, name, &path), 0);
+      file->Close();
+      names.push_back(path);
+    }
+    EXPECT_EQ(names.front(), c.first);
+    EXPECT_EQ(names.back(), c.last);
+    if (c.last_taken) {
+      EXPECT_EQ(std::count(names.begin(), names.end(), "C:\\NET\\2005.MSG"), 0);
+    }
+    EXPECT_EQ(watched.listings, 1);
+    EXPECT_EQ(folder.FileText("/c/NET/65535.MSG"), c.last_taken ? "x" : "");
+  }
+}
+
+TEST_F(MessageNumbersTest, TemporariesOfStoppedRunsGoOnceOldEnough) {
+  std::unique_ptr<File> file;
+  std::string stale, young;
+  ASSERT_EQ(memory.CreateTemporary("C:\\NET", &file, &stale), 0);
+  file->Close();
+  memory.AdvanceFileClock((MessageNumbers::kStaleSeconds + 1) * 1000000000LL);
+  ASSERT_EQ(memory.CreateTemporary("C:\\NET", &file, &young), 0);
+  file->Close();
+  MessageNumbers numbers(files, "C:\\NET\\");
+  EXPECT_EQ(PublishOne(numbers), "C:\\NET\\1.MSG");
+  EXPECT_FALSE(memory.HasFile("/c/NET/" + stale.substr(7)));
+  EXPECT_TRUE(memory.HasFile("/c/NET/" + young.substr(7)));  // may be a run still going
+}
 
 TEST(MsgNumberOfNameTest, ReadsTheNameBeforeTheFirstDot) {
   struct Case {

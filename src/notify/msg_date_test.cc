@@ -106,11 +106,12 @@ TEST(MsgIdTest, LowerCaseHexSerialAfterTheShortAddress) {
 
 TEST(MsgIdSerialsTest, SerialsOfOneRunOnlyGoUp) {
   MsgIdSerials serials;
-  EXPECT_EQ(serials.Next(1000), 1000u);
-  EXPECT_EQ(serials.Next(1000), 1001u);  // same second
-  EXPECT_EQ(serials.Next(1000), 1002u);
-  EXPECT_EQ(serials.Next(999), 1003u);   // clock set back
-  EXPECT_EQ(serials.Next(2000), 2000u);  // clock ahead again
+  const FidoAddress aka{2, 280, 1, 0};
+  EXPECT_EQ(serials.Next(aka, 1000), 1000u);
+  EXPECT_EQ(serials.Next(aka, 1000), 1001u);  // same second
+  EXPECT_EQ(serials.Next(aka, 1000), 1002u);
+  EXPECT_EQ(serials.Next(aka, 999), 1003u);   // clock set back
+  EXPECT_EQ(serials.Next(aka, 2000), 2000u);  // clock ahead again
 }
 
 }  // namespace

@@ -39,13 +39,8 @@ NetmailWriter::~NetmailWriter() { Abandon(); }
 void NetmailWriter::CreateMessage(const MessageHeader& header, std::string_view error_prefix,
                                   bool release_slice) {
   Abandon();
-  if (numbers_.Create(&file_, &path_) != 0) {
-    file_.reset();
-    frame_.WriteLine(frame_.status_row, std::string(error_prefix) + path_, colour::kLightRed);
-    frame_.SetCursor(1, frame_.status_row);
-    frame_.ShowCursor();
-    Halt(kFailedCreation);
-  }
+  error_prefix_ = error_prefix;
+  if (numbers_.Open(&file_, &name_, &path_) != 0) FailedCreation();
   unfinished_ = true;
   if (release_slice) frame_.ReleaseTimeSlice();
   header_ = header;
@@ -54,9 +49,17 @@ void NetmailWriter::CreateMessage(const MessageHeader& header, std::string_view 
       std::string_view(reinterpret_cast<const char*>(header.bytes.data()), header.bytes.size()));
 }
 
+void NetmailWriter::FailedCreation() {
+  Abandon();
+  frame_.WriteLine(frame_.status_row, error_prefix_ + path_, colour::kLightRed);
+  frame_.SetCursor(1, frame_.status_row);
+  frame_.ShowCursor();
+  Halt(kFailedCreation);
+}
+
 void NetmailWriter::WriteKludges() {
-  text_.Append(
-      KludgeBlock(header_, serials_.Next(SecondsSince1970(frame_.platform().clock.Now()))));
+  const std::uint32_t clock = SecondsSince1970(frame_.platform().clock.Now());
+  text_.Append(KludgeBlock(header_, serials_.Next(header_.aka, clock)));
 }
 
 void NetmailWriter::Line(std::string_view text) {
@@ -64,36 +67,58 @@ void NetmailWriter::Line(std::string_view text) {
   text_.Append("\r\n");
 }
 
+void NetmailWriter::WriteAll() {
+  std::size_t put = 0;
+  const std::string_view text = text_.view();
+  int code = file_->Write(text.data(), text.size(), &put);
+  if (code == 0 && put != text.size()) code = dos_error::kDiskWrite;
+  if (code != 0) {
+    Abandon();
+    RuntimeError(code, kWriteLocation);
+  }
+}
+
 void NetmailWriter::Close() {
   if (!unfinished_) return;
   // One zero after the last line: readers that stop at the zero never run
   // past the text.
   text_.Append(std::string_view("\0", 1));
-  std::size_t put = 0;
-  const std::string_view text = text_.view();
-  int code = file_->Write(text.data(), text.size(), &put);
-  std::uint16_t location = kWriteLocation;
-  if (code == 0 && put != text.size()) code = dos_error::kDiskWrite;
-  if (code == 0) {
-    location = kCloseLocation;
-    code = file_->Close();
+  // The message takes its number only once it is whole. Nothing is synced
+  // for that: the system keeps the written bytes whatever stops the
+  // program; only a crash of the machine could lose them.
+  for (;;) {
+    WriteAll();
+    const int code = numbers_.Publish(*file_, name_, &path_);
+    if (code == 0) break;
+    if (code != dos_error::kNotSupported) FailedCreation();
+    // Written again in the next way this file system offers.
+    Discard();
+    if (numbers_.Open(&file_, &name_, &path_) != 0) FailedCreation();
   }
+  name_ = path_;
+  const int code = file_->Close();
   if (code != 0) {
-    if (location == kCloseLocation) file_.reset();
+    file_.reset();
     Abandon();
-    RuntimeError(code, location);
+    RuntimeError(code, kCloseLocation);
   }
   file_.reset();
   unfinished_ = false;
+  name_.clear();
   text_.Clear();
 }
 
-void NetmailWriter::Abandon() {
+void NetmailWriter::Discard() {
   if (file_) {
     file_->Close();
     file_.reset();
   }
-  if (unfinished_) frame_.platform().files.Remove(path_);
+  if (unfinished_ && !name_.empty()) frame_.platform().files.Remove(name_);
+  name_.clear();
+}
+
+void NetmailWriter::Abandon() {
+  Discard();
   unfinished_ = false;
   text_.Clear();
 }

@@ -21,8 +21,10 @@ std::string KludgeBlock(const MessageHeader& header, std::uint32_t serial);
 
 /// Writes one netmail message at a time. The header and the text are
 /// gathered in memory and go to the file in one write when the message is
-/// closed, so that a failure leaves no half message under a message name: a
-/// message not closed is removed again. `text` is the memory for the message,
+/// closed, into a file that takes its message number only once it is whole
+/// (see MessageNumbers), so that neither a failure nor a stop of
+/// the program leaves a half message under a message name: a message not
+/// closed is removed again. `text` is the memory for the message,
 /// kept by the caller from message to message; one writer at a time uses it.
 class NetmailWriter {
  public:
@@ -51,7 +53,13 @@ class NetmailWriter {
   const std::string& path() const { return path_; }
 
  private:
+  /// Closes the file and removes what it left under a name.
+  void Discard();
   void Abandon();
+  /// Writes the gathered bytes; a failure is the run-time error stop.
+  void WriteAll();
+  /// The error prefix and the message name on the status row, exit 200.
+  [[noreturn]] void FailedCreation();
 
   Frame& frame_;
   MessageNumbers& numbers_;
@@ -59,6 +67,8 @@ class NetmailWriter {
   MessageHeader header_;
   std::unique_ptr<File> file_;
   std::string path_;
+  std::string name_;  ///< where the file is now (empty: nowhere yet)
+  std::string error_prefix_;
   MessageText& text_;
   bool unfinished_ = false;  ///< created and not yet written whole
 };

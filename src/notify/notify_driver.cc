@@ -81,7 +81,8 @@ int Body(Frame& frame) {
 
   const std::string semaphore_dir = config->System().Text(system_record::kSemaphoreDir);
   NotifyRun run(frame, *config, ProgramTitle(ProgramKind::kNotify), command.unlinked,
-                MessageNumbers(platform.files, config->netmail_dir));
+                MessageNumbers(platform.files, config->netmail_dir),
+                MsgIdSerials(platform.files, config->netmail_dir + kMsgIdStateName));
 
   const int count = config->LoadNodeIndex();
   if (config->last_error != 0) EndWithConfigError(frame, *config, kConfigError);
@@ -104,6 +105,7 @@ int Body(Frame& frame) {
     ProcessNode(run, record, semaphore_dir);
   }
   config->FreeNodeIndex();
+  run.serials.Finish();
   config.reset();
   return frame.OrdinaryEnd(0);
 }

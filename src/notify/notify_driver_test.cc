@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -118,8 +120,10 @@ class NotifyDriverTest : public ::testing::Test {
     return RunNotify(watched);
   }
 
+  /// The message files, without the hidden files beside them.
   std::vector<std::string> Messages() const {
     std::vector<std::string> names = fake().files.FilesIn("/c/NET");
+    std::erase_if(names, [](const std::string& name) { return name[0] == '.'; });
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
       return std::stoi(a) < std::stoi(b);
     });
@@ -452,7 +456,8 @@ TEST_F(NotifyDriverTest, InputOutputFailuresLeaveNoHalfMessage) {
     const char* line;
   };
   const Case cases[] = {
-      {"2.MSG", 0, 101, "Runtime error 101 at 0000:0311."},  // the unlinked message
+      // The unlinked message, in the second file without a name.
+      {"#2", 0, 101, "Runtime error 101 at 0000:0311."},
       {"AREAFILE.VX", 100, 0, "Runtime error 100 at 0000:0322."},
   };
   for (const Case& c : cases) {
@@ -467,10 +472,52 @@ TEST_F(NotifyDriverTest, InputOutputFailuresLeaveNoHalfMessage) {
     EXPECT_EQ(RunOver(files, {"2:280/100", "U"}), c.read_error + c.write_error);
     // The notify message was whole before the unlinked one failed.
     EXPECT_EQ(Messages().size(), c.write_error ? 1u : 0u);
+    for (const std::string& name : fake().files.FilesIn("/c/NET"))
+      EXPECT_FALSE(name.ends_with(".tmp")) << name << " left behind";
     const std::vector<std::string> lines = fake().ScreenLines();
     EXPECT_EQ(lines.back(), c.line);
     EXPECT_FALSE(fake().files.HasFile("/c/SEM/FDRESCAN.NOW"));
   }
+}
+
+TEST_F(NotifyDriverTest, WithoutLinksTheSameMessagesAreCreatedUnderTheirNumbers) {
+  std::map<std::string, std::string> with_links;
+  for (const bool links : {true, false}) {
+    SCOPED_TRACE(links ? "links" : "no links");
+    Fresh();
+    fake().files.links = links;
+    nodes.nodes = {Node({2, 280, 100, 0}), Node({2, 280, 101, 0})};
+    areas.areas = {Area("ONE", 'A', {{2, 280, 100, 0}}), Area("TWO", 'A')};
+    ASSERT_EQ(Run({"*", "U"}), 0);
+    std::map<std::string, std::string> messages;
+    for (const std::string& name : Messages()) messages[name] = Message(name);
+    ASSERT_EQ(messages.size(), 4u);
+    if (links) {
+      with_links = messages;
+    } else {
+      EXPECT_EQ(messages, with_links);
+    }
+    for (const std::string& name : fake().files.FilesIn("/c/NET"))
+      EXPECT_FALSE(name.ends_with(".tmp")) << name << " left behind";
+  }
+}
+
+TEST_F(NotifyDriverTest, ASecondRunInTheSameSecondTakesNewSerials) {
+  nodes.nodes = {Node({2, 280, 100, 0})};
+  ASSERT_EQ(Run({"2:280/100", "U"}), 0);
+  ASSERT_EQ(Run({"2:280/100", "U"}), 0);
+  ASSERT_EQ(Messages().size(), 4u);
+  std::vector<std::string> msgids;
+  for (const std::string& name : Messages()) {
+    const std::string m = Message(name);
+    const std::size_t at = m.find("\x01MSGID: ");
+    ASSERT_NE(at, std::string::npos) << name;
+    msgids.push_back(m.substr(at, m.find('\r', at) - at));
+  }
+  // The clock stands still; the first run's serials are not repeated.
+  EXPECT_EQ(msgids, (std::vector<std::string>{
+                        "\x01MSGID: 2:280/1 2f597f37", "\x01MSGID: 2:280/1 2f597f38",
+                        "\x01MSGID: 2:280/1 2f597f39", "\x01MSGID: 2:280/1 2f597f3a"}));
 }
 
 TEST_F(NotifyDriverTest, OnlyTheNotifyMessageReleasesATimeSlice) {

@@ -20,12 +20,13 @@ class Frame;
 /// What the messages of every node of one run share.
 struct NotifyRun {
   NotifyRun(Frame& frame_in, EchoConfig& config_in, std::string title_in, bool unlinked_in,
-            MessageNumbers numbers_in)
+            MessageNumbers numbers_in, MsgIdSerials serials_in)
       : frame(frame_in),
         config(config_in),
         title(std::move(title_in)),
         unlinked(unlinked_in),
         numbers(std::move(numbers_in)),
+        serials(std::move(serials_in)),
         aka_texts(MakeAkaTexts(config_in)),
         area_file(aka_texts) {}
 

@@ -3,8 +3,8 @@
 
 // For tests: a file system that passes everything on to another one, counts
 // directory searches and reads, lets a test act just before a file is
-// created (as another program might), makes chosen files fail and can keep
-// files from telling their version.
+// created or a message takes its name (as another program might), makes
+// chosen files fail and can keep files from telling their version.
 
 #include <functional>
 #include <memory>
@@ -34,11 +34,7 @@ class WatchedFiles : public FileSystem {
   int Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* file) override {
     if (mode == OpenMode::kCreateNew && before_create) before_create(path);
     int code = inner_.Open(path, mode, file);
-    if (code != 0) return code;
-    const bool failing = EndsWith(path, failing_suffix);
-    *file =
-        std::make_unique<WatchedFile>(std::move(*file), *this, failing ? read_error : 0,
-                                      failing ? write_error : 0, EndsWith(path, counted_suffix));
+    if (code == 0) Watch(path, file);
     return code;
   }
   int Remove(const std::string& path) override { return inner_.Remove(path); }
@@ -46,7 +42,22 @@ class WatchedFiles : public FileSystem {
     return inner_.Replace(from, to);
   }
   int CreateTemporary(const std::string& d, std::unique_ptr<File>* f, std::string* p) override {
-    return inner_.CreateTemporary(d, f, p);
+    int code = inner_.CreateTemporary(d, f, p);
+    if (code == 0) Watch(*p, f);
+    return code;
+  }
+  /// Unnamed files are watched as directory + "#" + their count.
+  int CreateUnnamed(const std::string& d, std::unique_ptr<File>* f) override {
+    int code = inner_.CreateUnnamed(d, f);
+    if (code == 0) Watch(d + "#" + std::to_string(++unnamed_), f);
+    return code;
+  }
+  int RenameNew(const std::string& from, const std::string& to) override {
+    if (before_create) before_create(to);
+    return inner_.RenameNew(from, to);
+  }
+  int RemoveStaleTemporaries(const std::string& d, std::int64_t age, int* removed) override {
+    return inner_.RemoveStaleTemporaries(d, age, removed);
   }
   int ListFiles(const std::string& d, const std::string& s, std::vector<std::string>* n) override {
     ++listings;
@@ -57,6 +68,13 @@ class WatchedFiles : public FileSystem {
   std::string FullPath(const std::string& p) override { return inner_.FullPath(p); }
 
  private:
+  void Watch(const std::string& path, std::unique_ptr<File>* file) {
+    const bool failing = EndsWith(path, failing_suffix);
+    *file =
+        std::make_unique<WatchedFile>(std::move(*file), *this, failing ? read_error : 0,
+                                      failing ? write_error : 0, EndsWith(path, counted_suffix));
+  }
+
   static bool EndsWith(const std::string& path, const std::string& suffix) {
     return !suffix.empty() && path.size() >= suffix.size() &&
            path.compare(path.size() - suffix.size(), std::string::npos, suffix) == 0;
@@ -85,6 +103,12 @@ class WatchedFiles : public FileSystem {
     int Size(std::uint64_t* s) override { return inner_->Size(s); }
     int Sync() override { return inner_->Sync(); }
     int Close() override { return inner_->Close(); }
+    int Lock() override { return inner_->Lock(); }
+    int LinkAs(const std::string& path) override {
+      if (files_.before_create) files_.before_create(path);
+      return inner_->LinkAs(path);
+    }
+    int Unlock() override { return inner_->Unlock(); }
     int Version(FileVersion* v) override {
       return files_.hide_versions ? dos_error::kInvalidHandle : inner_->Version(v);
     }
@@ -97,6 +121,7 @@ class WatchedFiles : public FileSystem {
   };
 
   FileSystem& inner_;
+  int unnamed_ = 0;
 };
 
 }  // namespace vx::testing

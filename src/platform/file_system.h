@@ -18,6 +18,7 @@ constexpr int kPathNotFound = 3;
 constexpr int kTooManyOpenFiles = 4;
 constexpr int kAccessDenied = 5;
 constexpr int kInvalidHandle = 6;
+constexpr int kNotSupported = 50;
 constexpr int kFileExists = 80;
 constexpr int kDiskRead = 100;
 constexpr int kDiskWrite = 101;
@@ -56,6 +57,14 @@ class File {
   virtual int Close() = 0;
   /// kInvalidHandle when the file cannot tell (callers then read it again).
   virtual int Version(FileVersion*) { return dos_error::kInvalidHandle; }
+  /// Waits until no other program holds the file locked, then holds it
+  /// until `Unlock` or closing; kNotSupported where files cannot be locked.
+  virtual int Lock() { return dos_error::kNotSupported; }
+  virtual int Unlock() { return dos_error::kNotSupported; }
+  /// Gives a file of FileSystem::CreateUnnamed its name `path`, in the
+  /// directory it was made for, unless that name is taken (kFileExists).
+  /// kNotSupported when it cannot be named: write it again another way.
+  virtual int LinkAs(const std::string&) { return dos_error::kNotSupported; }
 };
 
 /// The programs' view of files. Paths are DOS texts: '\' and '/' separate,
@@ -69,6 +78,24 @@ class FileSystem {
   /// Puts `from` in place of `to` in one step; an existing `to` keeps its
   /// name (in its own case) and its permissions.
   virtual int Replace(const std::string& from, const std::string& to) = 0;
+  /// Creates a new empty file for `directory` that has no name, and so is
+  /// seen by nobody and gone when closed, until File::LinkAs names it.
+  /// kNotSupported where the file system has no such files.
+  virtual int CreateUnnamed(const std::string&, std::unique_ptr<File>*) {
+    return dos_error::kNotSupported;
+  }
+  /// Gives the file `from` the name `to` in one step, unless `to` is taken
+  /// (kFileExists; nothing changes). kNotSupported where the file system
+  /// cannot do that without a moment in which `to` could be replaced.
+  virtual int RenameNew(const std::string&, const std::string&) {
+    return dos_error::kNotSupported;
+  }
+  /// Removes the files that CreateTemporary made in `directory` and nobody
+  /// changed for `age_seconds` or longer; `*removed` counts them.
+  virtual int RemoveStaleTemporaries(const std::string&, std::int64_t, int* removed) {
+    *removed = 0;
+    return dos_error::kNotSupported;
+  }
   /// Creates a new empty file with a unique name in `directory` (a DOS
   /// directory text, empty = current directory) and returns its path.
   virtual int CreateTemporary(const std::string& directory,

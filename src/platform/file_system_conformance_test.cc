@@ -1,7 +1,9 @@
 // The same behaviour from the host's files and from the in-memory ones that
 // the programs' tests run on.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -33,6 +35,8 @@ class World {
   virtual void Settle() {}
   /// New names in lower case from now on (DOSCASE=lower).
   virtual void LowerNewNames() = 0;
+  /// Makes every file there is now `seconds` older.
+  virtual void AgeEverything(std::int64_t seconds) = 0;
 };
 
 class HostWorld : public World {
@@ -69,6 +73,14 @@ class HostWorld : public World {
   }
   void Settle() override { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
   void LowerNewNames() override { setenv("DOSCASE", "lower", 1); }
+  void AgeEverything(std::int64_t seconds) override {
+    for (const auto& entry : fs::recursive_directory_iterator(root_)) {
+      struct stat st;
+      if (stat(entry.path().c_str(), &st) != 0) continue;
+      const timespec times[2] = {{st.st_atime - seconds, 0}, {st.st_mtime - seconds, 0}};
+      utimensat(AT_FDCWD, entry.path().c_str(), times, 0);
+    }
+  }
 
  private:
   fs::path root_;
@@ -93,6 +105,9 @@ class MemoryWorld : public World {
     return files_.EntriesIn("/t/" + dir);
   }
   void LowerNewNames() override { files_.SetNewNameCase(NewNameCase::kLower); }
+  void AgeEverything(std::int64_t seconds) override {
+    files_.AdvanceFileClock(seconds * 1000000000);
+  }
 
  private:
   testing::MemoryFileSystem files_;
@@ -232,6 +247,66 @@ TEST_P(FileSystemTest, ReplacePutsATemporaryFileInPlace) {
   EXPECT_EQ(world_->Entries("Data"), std::vector<std::string>{"Folder.FD"});
   EXPECT_EQ(files().Replace(temp_path, "T:\\data\\FOLDER.FD"), dos_error::kFileNotFound);
   EXPECT_EQ(files().CreateTemporary("T:\\NODIR", &temp, &temp_path), dos_error::kPathNotFound);
+}
+
+TEST_P(FileSystemTest, AnUnnamedFileIsSeenOnlyOnceNamedAndOnlyUnderAFreeName) {
+  world_->MakeFile("Mail/1.msg", "theirs");
+  std::unique_ptr<File> unnamed;
+  ASSERT_EQ(files().CreateUnnamed("T:\\MAIL\\", &unnamed), 0);
+  EXPECT_EQ(WriteText(*unnamed, "mine"), 0);
+  EXPECT_EQ(world_->Entries("Mail"), std::vector<std::string>{"1.msg"});
+  EXPECT_EQ(unnamed->LinkAs("T:\\MAIL\\1.MSG"), dos_error::kFileExists);
+  EXPECT_EQ(world_->Text("Mail/1.msg"), "theirs");
+  EXPECT_EQ(unnamed->LinkAs("T:\\MAIL\\2.MSG"), 0);
+  EXPECT_EQ(unnamed->Close(), 0);
+  EXPECT_EQ(world_->Text("Mail/2.MSG"), "mine");
+  EXPECT_EQ(Open("T:\\MAIL\\2.msg", OpenMode::kCreateNew), dos_error::kFileExists);
+
+  // One that is closed unnamed leaves nothing.
+  ASSERT_EQ(files().CreateUnnamed("T:\\MAIL", &unnamed), 0);
+  EXPECT_EQ(WriteText(*unnamed, "lost"), 0);
+  EXPECT_EQ(unnamed->Close(), 0);
+  EXPECT_EQ(world_->Entries("Mail"), (std::vector<std::string>{"1.msg", "2.MSG"}));
+  EXPECT_EQ(files().CreateUnnamed("T:\\NOMAIL", &unnamed), dos_error::kPathNotFound);
+}
+
+TEST_P(FileSystemTest, RenameNewTakesOnlyAFreeName) {
+  world_->MakeFile("Mail/1.msg", "theirs");
+  std::unique_ptr<File> temp;
+  std::string temp_path;
+  ASSERT_EQ(files().CreateTemporary("T:\\MAIL\\", &temp, &temp_path), 0);
+  EXPECT_EQ(WriteText(*temp, "mine"), 0);
+  EXPECT_EQ(temp->Close(), 0);
+  // Taken, also in another case: nothing changes.
+  EXPECT_EQ(files().RenameNew(temp_path, "T:\\MAIL\\1.MSG"), dos_error::kFileExists);
+  EXPECT_EQ(world_->Text("Mail/1.msg"), "theirs");
+  EXPECT_EQ(world_->Entries("Mail").size(), 2u);
+  EXPECT_EQ(files().RenameNew(temp_path, "T:\\MAIL\\2.MSG"), 0);
+  EXPECT_EQ(world_->Text("Mail/2.MSG"), "mine");
+  EXPECT_EQ(world_->Entries("Mail"), (std::vector<std::string>{"1.msg", "2.MSG"}));
+  // The new name is known at once, the old one gone.
+  EXPECT_EQ(Open("T:\\MAIL\\2.msg", OpenMode::kCreateNew), dos_error::kFileExists);
+  EXPECT_EQ(files().RenameNew(temp_path, "T:\\MAIL\\3.MSG"), dos_error::kFileNotFound);
+  EXPECT_EQ(world_->Entries("Mail"), (std::vector<std::string>{"1.msg", "2.MSG"}));
+}
+
+TEST_P(FileSystemTest, RemoveStaleTemporariesLeavesYoungOnesAndOtherFiles) {
+  world_->MakeFile("Mail/1.MSG", "");
+  world_->MakeFile("Mail/.state", "");
+  std::unique_ptr<File> temp;
+  std::string old_path, young_path;
+  ASSERT_EQ(files().CreateTemporary("T:\\MAIL", &temp, &old_path), 0);
+  temp->Close();
+  world_->AgeEverything(7200);
+  ASSERT_EQ(files().CreateTemporary("T:\\MAIL", &temp, &young_path), 0);
+  temp->Close();
+  int removed = -1;
+  EXPECT_EQ(files().RemoveStaleTemporaries("T:\\MAIL", 3600, &removed), 0);
+  EXPECT_EQ(removed, 1);
+  const std::string young = young_path.substr(young_path.find_last_of('\\') + 1);
+  EXPECT_EQ(world_->Entries("Mail"), (std::vector<std::string>{".state", young, "1.MSG"}));
+  EXPECT_EQ(files().RemoveStaleTemporaries("T:\\NOMAIL", 3600, &removed), dos_error::kPathNotFound);
+  EXPECT_EQ(removed, 0);
 }
 
 TEST_P(FileSystemTest, ListFilesGivesOrdinaryVisibleFilesBySuffix) {

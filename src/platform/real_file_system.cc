@@ -2,13 +2,16 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <random>
@@ -184,8 +187,30 @@ class RealFile : public File {
     return 0;
   }
 
+  int Lock() override { return Flock(LOCK_EX); }
+  int Unlock() override { return Flock(LOCK_UN); }
+
+  int LinkAs(const std::string& path) override {
+    if (fd_ < 0) return dos_error::kFileNotOpen;
+    return link_ ? link_(fd_, path) : dos_error::kNotSupported;
+  }
+  /// How an unnamed file gets its name.
+  void SetLink(std::function<int(int fd, const std::string& path)> link) { link_ = std::move(link); }
+
  private:
+  int Flock(int operation) {
+    if (fd_ < 0) return dos_error::kFileNotOpen;
+    int result;
+    do {
+      result = flock(fd_, operation);
+    } while (result != 0 && errno == EINTR);
+    if (result == 0) return 0;
+    return errno == EOPNOTSUPP || errno == ENOLCK || errno == EINVAL ? dos_error::kNotSupported
+                                                                      : dos_error::kAccessDenied;
+  }
+
   int fd_;
+  std::function<int(int, const std::string&)> link_;
 };
 
 std::string RandomName() {
@@ -200,6 +225,11 @@ std::string RandomName() {
   std::string name = ".vx-";
   for (int i = 0; i < 6; ++i) name += from[random() % letters];
   return name + ".tmp";
+}
+
+bool IsTemporaryName(const std::string& name) {
+  return name.size() > 8 && name.rfind(".vx-", 0) == 0 &&
+         name.compare(name.size() - 4, 4, ".tmp") == 0;
 }
 
 std::uint64_t Mix(std::uint64_t hash, std::uint64_t value) {
@@ -276,6 +306,19 @@ const std::string& RealFileSystem::CurrentDirectory() const {
   return cwd_;
 }
 
+void RealFileSystem::Renamed(const std::string& from, const std::string& to) {
+  const std::string from_dir = ParentOf(from);
+  auto cached = listings_.find(from_dir);
+  if (cached != listings_.end()) {
+    const std::string name = BaseName(from);
+    auto entry = cached->second.by_folded.find(FoldName(name));
+    if (entry != cached->second.by_folded.end() && entry->second == name)
+      cached->second.by_folded.erase(entry);
+    if (from_dir != ParentOf(to)) cached->second.stamp = HostStamp(from_dir);
+  }
+  Created(to);  // also stamps the listing of a rename within one directory
+}
+
 void RealFileSystem::Forget(const std::string& host_path) { listings_.erase(ParentOf(host_path)); }
 
 int RealFileSystem::Map(const std::string& path, std::string* host) const {
@@ -349,6 +392,82 @@ int RealFileSystem::Replace(const std::string& from, const std::string& to) {
   Forget(host_from);
   Forget(host_to);
   if (rename(host_from.c_str(), host_to.c_str()) != 0) return PathError(errno, host_to);
+  return 0;
+}
+
+int RealFileSystem::CreateUnnamed(const std::string& directory, std::unique_ptr<File>* file) {
+  std::string host;
+  if (int code = Map(directory, &host)) return code;
+  int fd = OpenRetrying(host.empty() ? "." : host, O_RDWR | O_TMPFILE);
+  if (fd < 0) {
+    // Older kernels take the flag for O_DIRECTORY and answer EISDIR.
+    if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) return dos_error::kNotSupported;
+    return PathError(errno, host + "/x");
+  }
+  auto unnamed = std::make_unique<RealFile>(fd);
+  unnamed->SetLink([this](int unnamed_fd, const std::string& path) { return Link(unnamed_fd, path); });
+  *file = std::move(unnamed);
+  return 0;
+}
+
+int RealFileSystem::Link(int fd, const std::string& path) {
+  std::string host;
+  if (int code = Map(path, &host)) return code;
+  int result = linkat(fd, "", AT_FDCWD, host.c_str(), AT_EMPTY_PATH);
+  if (result != 0 && (errno == ENOENT || errno == EPERM)) {
+    // Naming a file by its descriptor alone is for privileged programs;
+    // its entry under /proc serves everybody.
+    const std::string by_proc = "/proc/self/fd/" + std::to_string(fd);
+    result = linkat(AT_FDCWD, by_proc.c_str(), AT_FDCWD, host.c_str(), AT_SYMLINK_FOLLOW);
+  }
+  if (result != 0) {
+    if (errno == EEXIST) return dos_error::kFileExists;
+    if (errno == ENOENT || errno == EPERM || errno == EOPNOTSUPP || errno == EXDEV)
+      return dos_error::kNotSupported;
+    return PathError(errno, host);
+  }
+  Created(host);
+  return 0;
+}
+
+int RealFileSystem::RenameNew(const std::string& from, const std::string& to) {
+  std::string host_from, host_to;
+  if (int code = Map(from, &host_from)) return code;
+  if (int code = Map(to, &host_to)) return code;
+  int result = renameat2(AT_FDCWD, host_from.c_str(), AT_FDCWD, host_to.c_str(), RENAME_NOREPLACE);
+  if (result != 0 && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+    // No exclusive rename here: a second name for the file, which cannot
+    // take a name that is there either, and then the first one goes.
+    result = link(host_from.c_str(), host_to.c_str());
+    if (result != 0 && (errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS))
+      return dos_error::kNotSupported;
+    if (result == 0) unlink(host_from.c_str());
+  }
+  if (result != 0) return PathError(errno, errno == ENOENT ? host_from : host_to);
+  Renamed(host_from, host_to);
+  return 0;
+}
+
+int RealFileSystem::RemoveStaleTemporaries(const std::string& directory, std::int64_t age_seconds,
+                                           int* removed) {
+  *removed = 0;
+  std::string host;
+  if (int code = Map(directory, &host)) return code;
+  DIR* d = opendir(host.c_str());
+  if (!d) return errno == ENOENT || errno == ENOTDIR ? dos_error::kPathNotFound
+                                                       : PathError(errno, host);
+  const std::time_t now = std::time(nullptr);
+  while (dirent* entry = readdir(d)) {
+    const std::string name = entry->d_name;
+    if (!IsTemporaryName(name)) continue;
+    const std::string host_path = host == "/" ? "/" + name : host + "/" + name;
+    struct stat st;
+    if (lstat(host_path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (now - st.st_mtime < age_seconds) continue;
+    if (unlink(host_path.c_str()) == 0) ++*removed;
+  }
+  closedir(d);
+  if (*removed > 0) Forget(host == "/" ? "/x" : host + "/x");
   return 0;
 }
 

@@ -18,6 +18,10 @@ class RealFileSystem : public FileSystem {
   int Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* file) override;
   int Remove(const std::string& path) override;
   int Replace(const std::string& from, const std::string& to) override;
+  int CreateUnnamed(const std::string& directory, std::unique_ptr<File>* file) override;
+  int RenameNew(const std::string& from, const std::string& to) override;
+  int RemoveStaleTemporaries(const std::string& directory, std::int64_t age_seconds,
+                             int* removed) override;
   int CreateTemporary(const std::string& directory, std::unique_ptr<File>* file,
                       std::string* path) override;
   int ListFiles(const std::string& directory, const std::string& suffix,
@@ -44,6 +48,11 @@ class RealFileSystem : public FileSystem {
   /// After this program created `host_path`: its directory's listing gains
   /// the name without being read again.
   void Created(const std::string& host_path);
+  /// Names the unnamed file open as `fd` (see File::LinkAs).
+  int Link(int fd, const std::string& path);
+  /// After this program renamed `from` to `to` (host paths): the listings
+  /// follow without being read again.
+  void Renamed(const std::string& from, const std::string& to);
   /// After a removal or rename: the directory is listed afresh next time.
   void Forget(const std::string& host_path);
 

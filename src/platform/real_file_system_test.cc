@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <atomic>
 #include <functional>
+#include <thread>
 
 #include "platform/path_mapping.h"
 
@@ -262,6 +264,26 @@ TEST_F(RealFileSystemTest, DoscaseLowerGivesNewNamesInLowerCase) {
   // Without the setting, new names are as written again.
   ASSERT_EQ(files.Open("T:\\2.MSG", OpenMode::kCreateNew, &file), 0);
   EXPECT_TRUE(fs::exists(root_ / "2.MSG"));
+}
+
+TEST_F(RealFileSystemTest, ALockedFileWaitsForItsHolder) {
+  MakeFile("STATE", 0644);
+  RealFileSystem files;
+  std::unique_ptr<File> first, second;
+  ASSERT_EQ(files.Open("T:\\STATE", OpenMode::kReadWrite, &first), 0);
+  ASSERT_EQ(files.Open("T:\\STATE", OpenMode::kReadWrite, &second), 0);
+  ASSERT_EQ(first->Lock(), 0);
+  std::atomic<bool> locked{false};
+  std::thread other([&] {
+    EXPECT_EQ(second->Lock(), 0);
+    locked = true;
+    EXPECT_EQ(second->Unlock(), 0);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(locked) << "two holders at once";
+  EXPECT_EQ(first->Unlock(), 0);
+  other.join();
+  EXPECT_TRUE(locked);
 }
 
 }  // namespace

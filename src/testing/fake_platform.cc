@@ -1,6 +1,7 @@
 #include "testing/fake_platform.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/dos5_machine.h"
 #include "platform/path_mapping.h"
@@ -86,12 +87,23 @@ class MemoryFile : public File {
     return 0;
   }
 
+  // One program at a time works on these files.
+  int Lock() override { return open_ ? 0 : dos_error::kFileNotOpen; }
+  int Unlock() override { return open_ ? 0 : dos_error::kFileNotOpen; }
+
+  int LinkAs(const std::string& path) override {
+    if (!open_) return dos_error::kFileNotOpen;
+    return link_ ? link_(path) : dos_error::kNotSupported;
+  }
+  void SetLink(std::function<int(const std::string&)> link) { link_ = std::move(link); }
+
  private:
   std::shared_ptr<MemoryFileSystem::Node> node_;
   std::shared_ptr<MemoryFileSystem::Changes> changes_;
   bool writable_;
   bool open_ = true;
   std::uint64_t position_ = 0;
+  std::function<int(const std::string&)> link_;
 };
 
 }  // namespace
@@ -310,6 +322,60 @@ int MemoryFileSystem::Replace(const std::string& from, const std::string& to) {
   changes_->Stamp(*node);
   Touch(parent_from);
   if (parent_to != parent_from) Touch(parent_to);
+  return 0;
+}
+
+int MemoryFileSystem::CreateUnnamed(const std::string& directory, std::unique_ptr<File>* file) {
+  if (!unnamed_files) return dos_error::kNotSupported;
+  std::string host;
+  if (int code = Map(directory, &host)) return code;
+  if (int code = CheckWritableDirectory(host)) return code;
+  auto node = std::make_shared<Node>();
+  changes_->Stamp(*node);
+  auto unnamed = std::make_unique<MemoryFile>(node, changes_, true);
+  unnamed->SetLink([this, node](const std::string& path) { return LinkUnnamed(node, path); });
+  *file = std::move(unnamed);
+  return 0;
+}
+
+int MemoryFileSystem::LinkUnnamed(const std::shared_ptr<Node>& node, const std::string& path) {
+  if (!links) return dos_error::kNotSupported;
+  std::string host;
+  if (int code = Map(path, &host)) return code;
+  const std::string parent = ParentOf(host);
+  if (dirs_.count(host) || FindFile(host)) return dos_error::kFileExists;
+  if (int code = CheckWritableDirectory(parent)) return code;
+  files_[host] = node;
+  Touch(parent);
+  return 0;
+}
+
+int MemoryFileSystem::RenameNew(const std::string& from, const std::string& to) {
+  if (!links) return dos_error::kNotSupported;
+  std::string host_from, host_to;
+  if (int code = Map(from, &host_from)) return code;
+  if (int code = Map(to, &host_to)) return code;
+  if (dirs_.count(host_to) || FindFile(host_to)) return dos_error::kFileExists;
+  return Replace(from, to);
+}
+
+int MemoryFileSystem::RemoveStaleTemporaries(const std::string& directory,
+                                             std::int64_t age_seconds, int* removed) {
+  *removed = 0;
+  std::string host;
+  if (int code = Map(directory, &host)) return code;
+  if (!dirs_.count(host)) return dos_error::kPathNotFound;
+  for (const std::string& name : FilesIn(host)) {
+    if (name.rfind(".vx-", 0) != 0 || name.size() < 8 ||
+        name.compare(name.size() - 4, 4, ".tmp") != 0)
+      continue;
+    const std::shared_ptr<Node> node = files_.at(ChildPath(host, name));
+    if (changes_->now_ns - node->changed_ns < age_seconds * 1000000000) continue;
+    if (node->read_only || CheckWritableDirectory(host) != 0) continue;
+    files_.erase(ChildPath(host, name));
+    Touch(host);
+    ++*removed;
+  }
   return 0;
 }
 

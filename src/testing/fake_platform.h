@@ -58,8 +58,18 @@ class MemoryFileSystem : public FileSystem {
            std::unique_ptr<File>* file) override;
   int Remove(const std::string& path) override;
   int Replace(const std::string& from, const std::string& to) override;
+  int CreateUnnamed(const std::string& directory, std::unique_ptr<File>* file) override;
+  int RenameNew(const std::string& from, const std::string& to) override;
+  int RemoveStaleTemporaries(const std::string& directory, std::int64_t age_seconds,
+                             int* removed) override;
   int CreateTemporary(const std::string& directory, std::unique_ptr<File>* file,
                       std::string* path) override;
+
+  /// False plays a file system without links (RenameNew and the LinkAs of
+  /// unnamed files answer kNotSupported).
+  bool links = true;
+  /// False plays one without unnamed files (CreateUnnamed answers kNotSupported).
+  bool unnamed_files = true;
   int ListFiles(const std::string& directory, const std::string& suffix,
                 std::vector<std::string>* names) override;
   std::uint64_t DirectoryStamp(const std::string& directory) override;
@@ -85,6 +95,7 @@ class MemoryFileSystem : public FileSystem {
 
  private:
   int Map(const std::string& path, std::string* host);
+  int LinkUnnamed(const std::shared_ptr<Node>& node, const std::string& path);
   void Touch(const std::string& host_dir);
   /// A host path as the maps hold it: absolute, folded, no trailing '/'.
   std::string Host(const std::string& host_path) const;

@@ -66,6 +66,22 @@ class FaultyFile : public File {
     return Finish(fault ? fault->code : inner_->Version(version));
   }
 
+  int Lock() override {
+    std::optional<Fault> fault = Begin(FileOp::kLock, 0);
+    return Finish(fault ? fault->code : inner_->Lock());
+  }
+
+  int Unlock() override {
+    std::optional<Fault> fault = Begin(FileOp::kUnlock, 0);
+    return Finish(fault ? fault->code : inner_->Unlock());
+  }
+
+  int LinkAs(const std::string& path) override {
+    std::optional<Fault> fault =
+        *owner_ ? (*owner_)->Begin(FileOp::kLinkAs, path_, path, 0, written_) : std::nullopt;
+    return Finish(fault ? fault->code : inner_->LinkAs(path));
+  }
+
   int Close() override {
     std::optional<Fault> fault = Begin(FileOp::kClose, 0);
     // As on the host, a close that reports an error still gives the handle up.
@@ -105,6 +121,9 @@ std::string_view FileOpName(FileOp op) {
     case FileOp::kReplace: return "Replace";
     case FileOp::kCreateTemporary: return "CreateTemporary";
     case FileOp::kListFiles: return "ListFiles";
+    case FileOp::kCreateUnnamed: return "CreateUnnamed";
+    case FileOp::kRenameNew: return "RenameNew";
+    case FileOp::kRemoveStaleTemporaries: return "RemoveStaleTemporaries";
     case FileOp::kRead: return "Read";
     case FileOp::kWrite: return "Write";
     case FileOp::kSeek: return "Seek";
@@ -113,6 +132,9 @@ std::string_view FileOpName(FileOp op) {
     case FileOp::kSync: return "Sync";
     case FileOp::kClose: return "Close";
     case FileOp::kVersion: return "Version";
+    case FileOp::kLock: return "Lock";
+    case FileOp::kUnlock: return "Unlock";
+    case FileOp::kLinkAs: return "LinkAs";
   }
   return "?";
 }
@@ -248,6 +270,30 @@ int FaultyFileSystem::CreateTemporary(const std::string& directory, std::unique_
     *file = Wrap(std::move(inner), *path);
   }
   return Finish(code);
+}
+
+int FaultyFileSystem::CreateUnnamed(const std::string& directory, std::unique_ptr<File>* file) {
+  if (std::optional<Fault> fault = Begin(FileOp::kCreateUnnamed, directory, {}, 0, true)) {
+    return Finish(fault->code);
+  }
+  std::unique_ptr<File> inner;
+  int code = inner_.CreateUnnamed(directory, &inner);
+  if (code == 0) *file = Wrap(std::move(inner), directory);
+  return Finish(code);
+}
+
+int FaultyFileSystem::RenameNew(const std::string& from, const std::string& to) {
+  if (std::optional<Fault> fault = Begin(FileOp::kRenameNew, from, to)) return Finish(fault->code);
+  return Finish(inner_.RenameNew(from, to));
+}
+
+int FaultyFileSystem::RemoveStaleTemporaries(const std::string& directory,
+                                             std::int64_t age_seconds, int* removed) {
+  *removed = 0;
+  if (std::optional<Fault> fault = Begin(FileOp::kRemoveStaleTemporaries, directory)) {
+    return Finish(fault->code);
+  }
+  return Finish(inner_.RemoveStaleTemporaries(directory, age_seconds, removed));
 }
 
 int FaultyFileSystem::ListFiles(const std::string& directory, const std::string& suffix,

@@ -20,6 +20,9 @@ enum class FileOp {
   kReplace,
   kCreateTemporary,
   kListFiles,
+  kCreateUnnamed,
+  kRenameNew,
+  kRemoveStaleTemporaries,
   kRead,
   kWrite,
   kSeek,
@@ -28,6 +31,9 @@ enum class FileOp {
   kSync,
   kClose,
   kVersion,
+  kLock,
+  kUnlock,
+  kLinkAs,
 };
 
 std::string_view FileOpName(FileOp op);
@@ -46,7 +52,7 @@ struct FileOpRecord {
   std::uint64_t number = 0;  ///< 1-based over all kinds
   FileOp op = FileOp::kOpen;
   std::string path;  ///< for file operations the path the file was opened under
-  std::string to;    ///< Replace only
+  std::string to;    ///< Replace, RenameNew and LinkAs only
   std::size_t size = 0;  ///< bytes asked for by Read and Write
   /// Open and CreateTemporary: for writing; file operations: the file has
   /// been written through this handle (this operation included).
@@ -87,6 +93,10 @@ class FaultyFileSystem : public FileSystem {
   int Replace(const std::string& from, const std::string& to) override;
   int CreateTemporary(const std::string& directory, std::unique_ptr<File>* file,
                       std::string* path) override;
+  int CreateUnnamed(const std::string& directory, std::unique_ptr<File>* file) override;
+  int RenameNew(const std::string& from, const std::string& to) override;
+  int RemoveStaleTemporaries(const std::string& directory, std::int64_t age_seconds,
+                             int* removed) override;
   int ListFiles(const std::string& directory, const std::string& suffix,
                 std::vector<std::string>* names) override;
   // Not counted: they look at names only and cannot fail in a way that matters.
