@@ -45,13 +45,19 @@ int Body(Frame& frame) {
   AsideFile folders(platform.files);
   WriteFoldersFD(frame, *config, setup, switches, count, folder_path, folders);
 
-  setup.Save();
+  setup.SaveAside();
   if (setup.error_code != 0) StopRun(frame, setup.error_text, colour::kLightRed, false, 250);
   --frame.status_row;
   frame.StatusLine("Writing " + setup.directory() + "SETUP.FD", colour::kCyan);
   setup.UpdateChecksums();
   if (setup.error_code != 0) StopRun(frame, setup.error_text, colour::kLightRed, false, 250);
-  CheckIo(folders.Commit(), kFolderCommitLocation);
+  // Both new files are on disk before either goes in, and they go in one
+  // right after the other: nothing finds the new SETUP.FD beside the old
+  // FOLDER.FD for longer than two renames.
+  CheckIo(folders.Finish(), kFolderCommitLocation);
+  const int folders_code = setup.SaveWith(folders);
+  if (setup.error_code != 0) StopRun(frame, setup.error_text, colour::kLightRed, false, 250);
+  CheckIo(folders_code, kFolderCommitLocation);
 
   config.reset();
   return frame.OrdinaryEnd(0);

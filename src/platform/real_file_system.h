@@ -4,6 +4,7 @@
 #include <map>
 #include <unordered_map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,11 +16,25 @@ namespace vx {
 /// DOSDRIVE_X, relative paths start at the process's current directory.
 class RealFileSystem : public FileSystem {
  public:
+  RealFileSystem() = default;
+  ~RealFileSystem() override;
+  RealFileSystem(const RealFileSystem&) = delete;
+  RealFileSystem& operator=(const RealFileSystem&) = delete;
+
   int Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* file) override;
   int Remove(const std::string& path) override;
   int Replace(const std::string& from, const std::string& to) override;
   int CreateTemporary(const std::string& directory, std::unique_ptr<File>* file,
                       std::string* path) override;
+  /// Beside the file a symbolic link leads to; owner, group and mode are
+  /// set before anything is written. Stale temporaries of that folder (left
+  /// by a killed run, no longer locked) are removed first.
+  int CreateAside(const std::string& target, std::unique_ptr<File>* file,
+                  std::string* path) override;
+  /// A link stays a link; a file of several hard links is rewritten in
+  /// place, so that every name sees the new contents.
+  int ReplaceTogether(const std::vector<std::pair<std::string, std::string>>& steps,
+                      std::size_t* failed) override;
   int ListFiles(const std::string& directory, const std::string& suffix,
                 std::vector<std::string>* names) override;
   std::uint64_t DirectoryStamp(const std::string& directory) override;
@@ -46,6 +61,23 @@ class RealFileSystem : public FileSystem {
   /// After a removal or rename: the directory is listed afresh next time.
   void Forget(const std::string& host_path);
 
+  /// A temporary made here, by the path text handed out.
+  struct Temporary {
+    std::string host;
+    int ticket = -1;  ///< with the ending-signal handler
+    int lock = -1;    ///< holds the lock that marks it live
+    bool default_mode = false;  ///< a new file's mode is due when nothing is replaced
+  };
+  int MakeTemporary(const std::string& host_dir, const std::string& dos_dir, bool for_new_file,
+                    std::unique_ptr<File>* file, std::string* path, int* fd);
+  /// The host path of `path`, a temporary of this run or any other file.
+  int HostOf(const std::string& path, std::string* host) const;
+  /// After a temporary was renamed or removed.
+  void Done(const std::string& path);
+  void SweepStaleTemporaries(const std::string& host_dir);
+
+  std::map<std::string, Temporary> temporaries_;
+  std::set<std::string> swept_;
   mutable std::map<std::string, Listing> listings_;
   mutable std::string cwd_;
 };

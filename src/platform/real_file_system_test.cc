@@ -70,11 +70,16 @@ TEST_F(RealFileSystemTest, ReplaceKeepsTheTargetsPermissions) {
   std::string temp_path;
   ASSERT_EQ(files_.CreateTemporary("T:\\", &temp, &temp_path), 0);
   temp->Close();
-  // New files follow the umask as any other program's do.
-  EXPECT_EQ(ModeOf(temp_path.substr(3)), 0640u);
+  // Private while it is written: what it will replace is not known yet.
+  EXPECT_EQ(ModeOf(temp_path.substr(3)), 0600u);
   ASSERT_EQ(files_.Replace(temp_path, "T:\\FOLDER.FD"), 0);
   EXPECT_EQ(ModeOf("Folder.FD"), 0604u);
   EXPECT_FALSE(fs::exists(root_ / "FOLDER.FD"));
+  // New files follow the umask as any other program's do.
+  ASSERT_EQ(files_.CreateTemporary("T:\\", &temp, &temp_path), 0);
+  temp->Close();
+  ASSERT_EQ(files_.Replace(temp_path, "T:\\NEW.FD"), 0);
+  EXPECT_EQ(ModeOf("NEW.FD"), 0640u);
 
   std::unique_ptr<File> file;
   ASSERT_EQ(files_.Open("T:\\New.Msg", OpenMode::kCreateNew, &file), 0);
