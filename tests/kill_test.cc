@@ -1,9 +1,12 @@
 // Each converter killed (SIGKILL) at many moments of a run: every file it
 // replaces must afterwards be wholly old or wholly new, and the mailers'
-// system files must carry checksums that match their bytes.
+// system files must carry checksums that match their bytes. Ended by SIGTERM
+// or SIGHUP instead, a run leaves no temporary, its log so far, and the
+// mailers' two files as an old or a new pair.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <string.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -13,6 +16,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <ostream>
 #include <string>
@@ -80,8 +84,9 @@ class Installation {
     for (const std::string& path : program_.replaced) WriteFile(root() + "/" + path, files_.at(path));
   }
 
-  /// Starts the program; returns its process id.
-  pid_t Start() {
+  /// Starts the program with its standard output into `log` (or nowhere);
+  /// returns its process id.
+  pid_t Start(const std::string& log = "") {
     std::vector<std::string> env_strings = {"DOSDRIVE_C=" + root(), "VX=C:\\VX", "RA=C:\\RA",
                                             "FD=C:\\FD", "IM=C:\\IM", "TERM=dumb", "TZ=UTC"};
     std::vector<std::string> argv_strings = {root() + "/BIN/" + program_.name};
@@ -96,7 +101,7 @@ class Installation {
     if (pid == 0) {
       int null_fd = open("/dev/null", O_RDWR);
       dup2(null_fd, 0);
-      dup2(null_fd, 1);
+      dup2(log.empty() ? null_fd : open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
       dup2(null_fd, 2);
       if (chdir(cwd.c_str()) != 0) _exit(126);
       execve(argv[0], argv.data(), envp.data());
@@ -112,7 +117,7 @@ class Installation {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
 
-  /// Temporary files the runs left (a killed run cannot remove its own).
+  /// Temporary files the runs left.
   int Leftovers() {
     int count = 0;
     for (const char* dir : {"RA", "FD", "IM"}) {
@@ -201,14 +206,94 @@ TEST_P(KillTest, EveryReplacedFileIsWhollyOldOrWhollyNew) {
       }
     }
   }
+  // A killed run cannot remove its temporary; the next run does.
+  const int left_by_kills = installation.Leftovers();
+  installation.Restore();
+  ASSERT_EQ(Installation::Wait(installation.Start()), 0);
+  EXPECT_EQ(installation.Leftovers(), 0) << "after a whole run following the kills";
   std::string summary;
   for (const std::string& path : program.replaced) {
     summary += " " + path + " old:" + std::to_string(old_after_kill[path]) +
                " new:" + std::to_string(new_after_kill[path]);
   }
-  std::printf("%s: run %ld us, %d kill points (%d killed, %d had finished), %d temporaries left;%s\n",
-              program.name, run_us, kKillPoints, killed, finished, installation.Leftovers(),
-              summary.c_str());
+  std::printf("%s: run %ld us, %d kill points (%d killed, %d had finished), %d temporaries left"
+              " (0 after the next run);%s\n",
+              program.name, run_us, kKillPoints, killed, finished, left_by_kills, summary.c_str());
+}
+
+// Runs ended by SIGTERM or SIGHUP, in turns: VX_SIGNAL_RUNS of them (100).
+TEST_P(KillTest, AnEndingSignalLeavesNoTemporaryTheLogAndAnOldOrNewPair) {
+  const ConverterCase& program = GetParam();
+  Installation installation(program);
+  ScratchDir logs;
+  const std::string log = logs / "screen.log";
+  const char* wanted = std::getenv("VX_SIGNAL_RUNS");
+  const int runs = wanted ? std::atoi(wanted) : 100;
+
+  std::vector<long> durations;
+  std::map<std::string, Bytes> fresh;
+  for (int i = 0; i < 3; ++i) {
+    installation.Restore();
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(Installation::Wait(installation.Start()), 0) << program.name;
+    durations.push_back(static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                              std::chrono::steady_clock::now() - start)
+                                              .count()));
+    for (const std::string& path : program.replaced) fresh[path] = ReadFile(installation.root() + "/" + path);
+  }
+  std::sort(durations.begin(), durations.end());
+  const long run_us = durations[1];
+
+  int killed = 0, finished = 0, leftovers = 0, mismatched = 0, silent = 0, new_pairs = 0;
+  for (int k = 0; k < runs; ++k) {
+    installation.Restore();
+    // Half spread over the whole run, half packed around its end, where the
+    // files are put in place.
+    const long delay = k % 2 == 0 ? run_us * (k / 2 + 1) / (runs / 2 + 1)
+                                  : run_us * 80 / 100 + run_us * 40 / 100 * (k / 2) / (runs / 2 + 1);
+    const int signal_number = k % 4 < 2 ? SIGTERM : SIGHUP;
+    const pid_t pid = installation.Start(log);
+    SleepMicroseconds(delay);
+    kill(pid, signal_number);
+    const int code = Installation::Wait(pid);
+    const bool ended = code == 128 + signal_number;
+    (ended ? killed : finished)++;
+    if (!ended) {
+      EXPECT_EQ(code, 0) << program.name << " at " << delay << " us";
+    }
+    const int left = installation.Leftovers();
+    leftovers += left;
+    EXPECT_EQ(left, 0) << program.name << ": temporaries after " << strsignal(signal_number)
+                       << " at " << delay << " us";
+    std::vector<bool> is_new;
+    for (const std::string& path : program.replaced) {
+      const Bytes now = ReadFile(installation.root() + "/" + path);
+      const bool old = now == installation.Original(path);
+      EXPECT_TRUE(old || now == fresh[path]) << program.name << ": " << path << " torn at " << delay << " us";
+      is_new.push_back(!old);
+    }
+    if (is_new.size() == 2) {
+      mismatched += is_new[0] != is_new[1];
+      new_pairs += ended && is_new[0] && is_new[1];
+      EXPECT_EQ(is_new[0], is_new[1]) << program.name << ": " << program.replaced[0]
+                                      << (is_new[0] ? " new" : " old") << " beside "
+                                      << program.replaced[1] << (is_new[1] ? " new" : " old")
+                                      << " after " << strsignal(signal_number) << " at " << delay << " us";
+    }
+    // Past its start-up (loading, which takes a good part of a short run on
+    // a busy machine) a run has a screen, and it is printed.
+    const Bytes printed = ReadFile(log);
+    const bool has_title = std::string(printed.begin(), printed.end()).find("Converter v1.02") != std::string::npos;
+    if (ended && delay >= run_us * 2 / 3) {
+      EXPECT_TRUE(has_title) << program.name << ": no log after " << strsignal(signal_number) << " at "
+                             << delay << " us";
+    }
+    silent += ended && !has_title;
+  }
+  std::printf("%s: run %ld us, %d signalled runs (%d ended by the signal, %d had finished, %d of"
+              " those ended with the new pair), %d temporaries left, %d mismatched pairs, %d ended"
+              " runs without a log\n",
+              program.name, run_us, runs, killed, finished, new_pairs, leftovers, mismatched, silent);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -495,49 +495,78 @@ RealFileSystem::~RealFileSystem() {
   }
 }
 
-int RealFileSystem::Replace(const std::string& from, const std::string& to) {
-  std::string host_from, host_to;
-  if (int code = HostOf(from, &host_from)) return code;
+struct RealFileSystem::PreparedReplace {
+  std::string from;
+  std::string host_from;
+  Target target;
+  bool in_place = false;  ///< several names share the file
+};
+
+int RealFileSystem::PrepareReplace(const std::string& from, const std::string& to,
+                                   PreparedReplace* step) {
+  step->from = from;
+  if (int code = HostOf(from, &step->host_from)) return code;
+  std::string host_to;
   if (int code = Map(to, &host_to)) return code;
   struct stat st;
-  if (stat(host_from.c_str(), &st) != 0) return PathError(errno, host_from);
+  if (stat(step->host_from.c_str(), &st) != 0) return PathError(errno, step->host_from);
   if (S_ISDIR(st.st_mode)) return dos_error::kAccessDenied;
-  Target target;
+  Target& target = step->target;
   if (int code = ResolveTarget(host_to, &target)) return code;
   if (int code = MayReplace(target)) return code;
-
-  ending_signals::Held held;
-  Forget(host_from);
-  Forget(target.path);
-  if (target.exists && S_ISREG(target.st.st_mode) && target.st.st_nlink > 1) {
-    if (int code = RewriteInPlace(host_from, target)) return code;
-    unlink(host_from.c_str());
-    Done(from);
-    return 0;
-  }
+  step->in_place = target.exists && S_ISREG(target.st.st_mode) && target.st.st_nlink > 1;
+  if (step->in_place) return 0;
   if (target.exists && (st.st_uid != target.st.st_uid || st.st_gid != target.st.st_gid ||
-                         (st.st_mode & 07777) != (target.st.st_mode & 07777))) {
+                        (st.st_mode & 07777) != (target.st.st_mode & 07777))) {
     // Temporaries from CreateAside have these already.
-    const int fd = OpenRetrying(host_from, O_RDONLY | O_NOFOLLOW);
+    const int fd = OpenRetrying(step->host_from, O_RDONLY | O_NOFOLLOW);
     if (fd >= 0) {
       TakeAttributes(fd, st, target.st);
       close(fd);
     }
   } else if (auto known = temporaries_.find(from);
-             known != temporaries_.end() && known->second.default_mode) {
-    chmod(host_from.c_str(), 0666 & ~CurrentUmask());
+             !target.exists && known != temporaries_.end() && known->second.default_mode) {
+    chmod(step->host_from.c_str(), 0666 & ~CurrentUmask());
   }
-  // The caller syncs the new file before this; a rename then leaves either
-  // the old file or the new one, whole, whatever happens to the machine.
-  if (rename(host_from.c_str(), target.path.c_str()) != 0) return PathError(errno, target.path);
-  Done(from);
   return 0;
+}
+
+int RealFileSystem::CarryOut(const PreparedReplace& step) {
+  Forget(step.host_from);
+  Forget(step.target.path);
+  if (step.in_place) {
+    if (int code = RewriteInPlace(step.host_from, step.target)) return code;
+    unlink(step.host_from.c_str());
+  } else if (rename(step.host_from.c_str(), step.target.path.c_str()) != 0) {
+    // The caller synced the new file before this; a rename then leaves
+    // either the old file or the new one, whole, whatever happens.
+    return PathError(errno, step.target.path);
+  }
+  Done(step.from);
+  return 0;
+}
+
+int RealFileSystem::Replace(const std::string& from, const std::string& to) {
+  PreparedReplace step;
+  if (int code = PrepareReplace(from, to, &step)) return code;
+  ending_signals::Held held;
+  return CarryOut(step);
 }
 
 int RealFileSystem::ReplaceTogether(const std::vector<std::pair<std::string, std::string>>& steps,
                                     std::size_t* failed) {
+  // Every look-up first, so that the renames follow each other directly.
+  std::vector<PreparedReplace> prepared(steps.size());
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    *failed = i;
+    if (int code = PrepareReplace(steps[i].first, steps[i].second, &prepared[i])) return code;
+  }
   ending_signals::Held held;
-  return FileSystem::ReplaceTogether(steps, failed);
+  for (std::size_t i = 0; i < prepared.size(); ++i) {
+    *failed = i;
+    if (int code = CarryOut(prepared[i])) return code;
+  }
+  return 0;
 }
 
 int RealFileSystem::MakeTemporary(const std::string& host_dir, const std::string& dos_dir,

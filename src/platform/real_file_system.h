@@ -68,6 +68,10 @@ class RealFileSystem : public FileSystem {
     int lock = -1;    ///< holds the lock that marks it live
     bool default_mode = false;  ///< a new file's mode is due when nothing is replaced
   };
+  /// A replacement looked up and checked, ready to be carried out.
+  struct PreparedReplace;
+  int PrepareReplace(const std::string& from, const std::string& to, PreparedReplace* step);
+  int CarryOut(const PreparedReplace& step);
   int MakeTemporary(const std::string& host_dir, const std::string& dos_dir, bool for_new_file,
                     std::unique_ptr<File>* file, std::string* path, int* fd);
   /// The host path of `path`, a temporary of this run or any other file.
