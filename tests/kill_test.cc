@@ -296,6 +296,45 @@ TEST_P(KillTest, AnEndingSignalLeavesNoTemporaryTheLogAndAnOldOrNewPair) {
               program.name, run_us, runs, killed, finished, new_pairs, leftovers, mismatched, silent);
 }
 
+// The notify tool cut short by a signal, half-way through its nodes: the log
+// shows the progress line of every message it wrote.
+TEST(NotifyKillTest, AnEndingSignalLeavesTheLogOfTheMessagesWritten) {
+  const ConverterCase notify{"VX-NOT", VX_NOT_EXE, {"*"}, {}, {}};
+  Installation installation(notify);
+  ScratchDir logs;
+  const std::string log = logs / "screen.log";
+  const std::string netmail = installation.root() + "/NETMAIL";
+  auto clear_netmail = [&] {
+    for (const std::string& name : ListDir(netmail)) std::remove((netmail + "/" + name).c_str());
+  };
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(Installation::Wait(installation.Start(log)), 0);
+  const long run_us = static_cast<long>(
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start)
+          .count());
+  const std::size_t all = ListDir(netmail).size();
+  ASSERT_GT(all, 100u);
+  for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    clear_netmail();
+    const pid_t pid = installation.Start(log);
+    SleepMicroseconds(run_us / 2);
+    kill(pid, signal_number);
+    ASSERT_EQ(Installation::Wait(pid), 128 + signal_number);
+    const std::size_t written = ListDir(netmail).size();
+    const Bytes bytes = ReadFile(log);
+    const std::string text(bytes.begin(), bytes.end());
+    std::size_t lines = 0;
+    for (std::size_t at = text.find("Writing Notify for Node: "); at != std::string::npos;
+         at = text.find("Writing Notify for Node: ", at + 1))
+      ++lines;
+    EXPECT_NE(text.find("Vexlo Node notify v1.02"), std::string::npos);
+    EXPECT_GT(written, 0u);
+    EXPECT_LT(written, all);
+    EXPECT_GE(lines, written) << text;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Converters, KillTest,
     ::testing::Values(ConverterCase{"VX2RA", VX2RA_EXE, {"D", "E"}, {"RA/MESSAGES.RA"}, {}},
