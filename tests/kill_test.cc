@@ -254,6 +254,8 @@ TEST_P(KillTest, AnEndingSignalLeavesNoTemporaryTheLogAndAnOldOrNewPair) {
     const int signal_number = k % 4 < 2 ? SIGTERM : SIGHUP;
     const pid_t pid = installation.Start(log);
     SleepMicroseconds(delay);
+    // A run with a new file aside is past its start-up: it has a screen.
+    const bool working = installation.Leftovers() > 0;
     kill(pid, signal_number);
     const int code = Installation::Wait(pid);
     const bool ended = code == 128 + signal_number;
@@ -280,11 +282,9 @@ TEST_P(KillTest, AnEndingSignalLeavesNoTemporaryTheLogAndAnOldOrNewPair) {
                                       << program.replaced[1] << (is_new[1] ? " new" : " old")
                                       << " after " << strsignal(signal_number) << " at " << delay << " us";
     }
-    // Past its start-up (loading, which takes a good part of a short run on
-    // a busy machine) a run has a screen, and it is printed.
     const Bytes printed = ReadFile(log);
     const bool has_title = std::string(printed.begin(), printed.end()).find("Converter v1.02") != std::string::npos;
-    if (ended && delay >= run_us * 2 / 3) {
+    if (ended && working) {
       EXPECT_TRUE(has_title) << program.name << ": no log after " << strsignal(signal_number) << " at "
                              << delay << " us";
     }
@@ -307,18 +307,15 @@ TEST(NotifyKillTest, AnEndingSignalLeavesTheLogOfTheMessagesWritten) {
   auto clear_netmail = [&] {
     for (const std::string& name : ListDir(netmail)) std::remove((netmail + "/" + name).c_str());
   };
-  const auto start = std::chrono::steady_clock::now();
   ASSERT_EQ(Installation::Wait(installation.Start(log)), 0);
-  const long run_us = static_cast<long>(
-      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start)
-          .count());
   const std::size_t all = ListDir(netmail).size();
   ASSERT_GT(all, 100u);
   for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
     SCOPED_TRACE(strsignal(signal_number));
     clear_netmail();
     const pid_t pid = installation.Start(log);
-    SleepMicroseconds(run_us / 2);
+    // A quarter of the messages written, whatever the machine's speed.
+    while (ListDir(netmail).size() < all / 4) SleepMicroseconds(200);
     kill(pid, signal_number);
     ASSERT_EQ(Installation::Wait(pid), 128 + signal_number);
     const std::size_t written = ListDir(netmail).size();
