@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -167,7 +168,7 @@ TEST_P(KillTest, EveryReplacedFileIsWhollyOldOrWhollyNew) {
   std::sort(durations.begin(), durations.end());
   const long run_us = durations[1];
 
-  int killed = 0, finished = 0;
+  int killed = 0, finished = 0, left_by_kills = 0, mismatched = 0;
   std::map<std::string, int> old_after_kill, new_after_kill;
   for (int k = 0; k < kKillPoints; ++k) {
     installation.Restore();
@@ -182,9 +183,14 @@ TEST_P(KillTest, EveryReplacedFileIsWhollyOldOrWhollyNew) {
     kill(pid, SIGKILL);
     const int code = Installation::Wait(pid);
     (code == 128 + SIGKILL ? killed : finished)++;
+    // At most the one run's own; the runs before were swept by this one.
+    const int left = installation.Leftovers();
+    EXPECT_LE(left, static_cast<int>(program.replaced.size())) << program.name << " at " << delay << " us";
+    left_by_kills += left;
     if (code != 128 + SIGKILL) {
       EXPECT_EQ(code, 0) << program.name << " at " << delay << " us";
     }
+    std::set<bool> pair;  // whether each replaced file is the new one
     for (const std::string& path : program.replaced) {
       const std::string file = installation.root() + "/" + path;
       if (!Exists(file)) {
@@ -199,15 +205,18 @@ TEST_P(KillTest, EveryReplacedFileIsWhollyOldOrWhollyNew) {
                                     << " bytes)";
       if (code == 128 + SIGKILL && old) ++old_after_kill[path];
       if (code == 128 + SIGKILL && !old && whole_new) ++new_after_kill[path];
+      pair.insert(!old);
       for (const std::string& sealed : program.sealed) {
         if (sealed == path) {
           EXPECT_TRUE(SealMatches(now)) << path << " checksums do not match";
         }
       }
     }
+    // No signal can be held against SIGKILL: only the moment between the
+    // two renames can part the pair, so this is counted, not asserted.
+    mismatched += pair.size() > 1;
   }
-  // A killed run cannot remove its temporary; the next run does.
-  const int left_by_kills = installation.Leftovers();
+  // A killed run cannot remove its temporaries; the next run does.
   installation.Restore();
   ASSERT_EQ(Installation::Wait(installation.Start()), 0);
   EXPECT_EQ(installation.Leftovers(), 0) << "after a whole run following the kills";
@@ -217,8 +226,9 @@ TEST_P(KillTest, EveryReplacedFileIsWhollyOldOrWhollyNew) {
                " new:" + std::to_string(new_after_kill[path]);
   }
   std::printf("%s: run %ld us, %d kill points (%d killed, %d had finished), %d temporaries left"
-              " (0 after the next run);%s\n",
-              program.name, run_us, kKillPoints, killed, finished, left_by_kills, summary.c_str());
+              " by them in all, swept by the next run; %d mismatched pairs;%s\n",
+              program.name, run_us, kKillPoints, killed, finished, left_by_kills, mismatched,
+              summary.c_str());
 }
 
 // Runs ended by SIGTERM or SIGHUP, in turns: VX_SIGNAL_RUNS of them (100).

@@ -496,10 +496,20 @@ RealFileSystem::~RealFileSystem() {
 }
 
 struct RealFileSystem::PreparedReplace {
+  PreparedReplace() = default;
+  PreparedReplace(const PreparedReplace&) = delete;
+  PreparedReplace& operator=(const PreparedReplace&) = delete;
+  ~PreparedReplace() {
+    if (old_file >= 0) close(old_file);
+  }
+
   std::string from;
   std::string host_from;
   Target target;
   bool in_place = false;  ///< several names share the file
+  /// The file being replaced, held open so that freeing its blocks (slow
+  /// on some file systems) comes after the renames, not inside them.
+  int old_file = -1;
 };
 
 int RealFileSystem::PrepareReplace(const std::string& from, const std::string& to,
@@ -516,6 +526,7 @@ int RealFileSystem::PrepareReplace(const std::string& from, const std::string& t
   if (int code = MayReplace(target)) return code;
   step->in_place = target.exists && S_ISREG(target.st.st_mode) && target.st.st_nlink > 1;
   if (step->in_place) return 0;
+  if (target.exists) step->old_file = OpenRetrying(target.path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
   if (target.exists && (st.st_uid != target.st.st_uid || st.st_gid != target.st.st_gid ||
                         (st.st_mode & 07777) != (target.st.st_mode & 07777))) {
     // Temporaries from CreateAside have these already.
@@ -542,7 +553,6 @@ int RealFileSystem::CarryOut(const PreparedReplace& step) {
     // either the old file or the new one, whole, whatever happens.
     return PathError(errno, step.target.path);
   }
-  Done(step.from);
   return 0;
 }
 
@@ -550,7 +560,9 @@ int RealFileSystem::Replace(const std::string& from, const std::string& to) {
   PreparedReplace step;
   if (int code = PrepareReplace(from, to, &step)) return code;
   ending_signals::Held held;
-  return CarryOut(step);
+  if (int code = CarryOut(step)) return code;
+  Done(from);
+  return 0;
 }
 
 int RealFileSystem::ReplaceTogether(const std::vector<std::pair<std::string, std::string>>& steps,
@@ -562,11 +574,15 @@ int RealFileSystem::ReplaceTogether(const std::vector<std::pair<std::string, std
     if (int code = PrepareReplace(steps[i].first, steps[i].second, &prepared[i])) return code;
   }
   ending_signals::Held held;
-  for (std::size_t i = 0; i < prepared.size(); ++i) {
-    *failed = i;
-    if (int code = CarryOut(prepared[i])) return code;
+  int code = 0;
+  std::size_t done = 0;
+  for (; done < prepared.size() && code == 0; ++done) {
+    *failed = done;
+    code = CarryOut(prepared[done]);
   }
-  return 0;
+  if (code != 0) --done;
+  for (std::size_t i = 0; i < done; ++i) Done(prepared[i].from);
+  return code;
 }
 
 int RealFileSystem::MakeTemporary(const std::string& host_dir, const std::string& dos_dir,
