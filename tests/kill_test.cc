@@ -31,7 +31,11 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr int kKillPoints = 36;
+/// Runs per test from the environment variable `name`, else `fallback`.
+int RunsFromEnvironment(const char* name, int fallback) {
+  const char* value = std::getenv(name);
+  return value && std::atoi(value) > 0 ? std::atoi(value) : fallback;
+}
 
 struct ConverterCase {
   const char* name;
@@ -168,16 +172,18 @@ TEST_P(KillTest, EveryReplacedFileIsWhollyOldOrWhollyNew) {
   std::sort(durations.begin(), durations.end());
   const long run_us = durations[1];
 
+  // VX_KILL_POINTS of them (36).
+  const int kill_points = RunsFromEnvironment("VX_KILL_POINTS", 36);
   int killed = 0, finished = 0, left_by_kills = 0, mismatched = 0;
   std::map<std::string, int> old_after_kill, new_after_kill;
-  for (int k = 0; k < kKillPoints; ++k) {
+  for (int k = 0; k < kill_points; ++k) {
     installation.Restore();
     // Two thirds spread over the whole run, the rest packed around its end,
     // where the files are put in place.
-    const int spread = kKillPoints * 2 / 3;
+    const int spread = kill_points * 2 / 3;
     const long delay = k < spread ? run_us * (k + 1) / spread
                                   : run_us * 85 / 100 + run_us * 30 / 100 * (k - spread) /
-                                                            (kKillPoints - spread);
+                                                            (kill_points - spread);
     const pid_t pid = installation.Start();
     SleepMicroseconds(delay);
     kill(pid, SIGKILL);
@@ -227,7 +233,7 @@ TEST_P(KillTest, EveryReplacedFileIsWhollyOldOrWhollyNew) {
   }
   std::printf("%s: run %ld us, %d kill points (%d killed, %d had finished), %d temporaries left"
               " by them in all, swept by the next run; %d mismatched pairs;%s\n",
-              program.name, run_us, kKillPoints, killed, finished, left_by_kills, mismatched,
+              program.name, run_us, kill_points, killed, finished, left_by_kills, mismatched,
               summary.c_str());
 }
 
@@ -237,8 +243,7 @@ TEST_P(KillTest, AnEndingSignalLeavesNoTemporaryTheLogAndAnOldOrNewPair) {
   Installation installation(program);
   ScratchDir logs;
   const std::string log = logs / "screen.log";
-  const char* wanted = std::getenv("VX_SIGNAL_RUNS");
-  const int runs = wanted ? std::atoi(wanted) : 100;
+  const int runs = RunsFromEnvironment("VX_SIGNAL_RUNS", 100);
 
   std::vector<long> durations;
   std::map<std::string, Bytes> fresh;
@@ -262,6 +267,7 @@ TEST_P(KillTest, AnEndingSignalLeavesNoTemporaryTheLogAndAnOldOrNewPair) {
     const long delay = k % 2 == 0 ? run_us * (k / 2 + 1) / (runs / 2 + 1)
                                   : run_us * 80 / 100 + run_us * 40 / 100 * (k / 2) / (runs / 2 + 1);
     const int signal_number = k % 4 < 2 ? SIGTERM : SIGHUP;
+    std::remove(log.c_str());
     const pid_t pid = installation.Start(log);
     SleepMicroseconds(delay);
     // A run with a new file aside is past its start-up: it has a screen.
@@ -292,7 +298,8 @@ TEST_P(KillTest, AnEndingSignalLeavesNoTemporaryTheLogAndAnOldOrNewPair) {
                                       << program.replaced[1] << (is_new[1] ? " new" : " old")
                                       << " after " << strsignal(signal_number) << " at " << delay << " us";
     }
-    const Bytes printed = ReadFile(log);
+    // Killed before it was started, the program has not even made its log.
+    const Bytes printed = Exists(log) ? ReadFile(log) : Bytes();
     const bool has_title = std::string(printed.begin(), printed.end()).find("Converter v1.02") != std::string::npos;
     if (ended && working) {
       EXPECT_TRUE(has_title) << program.name << ": no log after " << strsignal(signal_number) << " at "
