@@ -68,7 +68,7 @@ class FileSystem {
                    std::unique_ptr<File>* file) = 0;
   virtual int Remove(const std::string& path) = 0;
   /// Puts `from` in place of `to` in one step; an existing `to` keeps its
-  /// name (in its own case) and its permissions.
+  /// name (in its own case), its owner and its permissions.
   virtual int Replace(const std::string& from, const std::string& to) = 0;
   /// Creates a new empty file with a unique name in `directory` (a DOS
   /// directory text, empty = current directory) and returns its path.

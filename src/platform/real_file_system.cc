@@ -610,7 +610,7 @@ int RealFileSystem::MakeTemporary(const std::string& host_dir, const std::string
     }
     // The lock outlives the file handed out, which its user may close
     // before the rename.
-    const int lock = dup(fd);
+    const int lock = fcntl(fd, F_DUPFD_CLOEXEC, 0);
     Created(host_path);
     const std::string dos_path = dos_dir.empty() || dos_dir.back() == '\\' ||
                                          dos_dir.back() == '/' || dos_dir.back() == ':'

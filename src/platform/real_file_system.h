@@ -24,6 +24,8 @@ class RealFileSystem : public FileSystem {
   int Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* file) override;
   int Remove(const std::string& path) override;
   int Replace(const std::string& from, const std::string& to) override;
+  /// Private (mode 600) until Replace gives it what it replaces, or a new
+  /// file's mode. Locked while this object knows it.
   int CreateTemporary(const std::string& directory, std::unique_ptr<File>* file,
                       std::string* path) override;
   /// Beside the file a symbolic link leads to; owner, group and mode are
