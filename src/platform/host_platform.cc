@@ -121,7 +121,8 @@ void RestoreTerminal() {
 }
 
 // A run cut short leaves its log as far as it got, as the end would have
-// printed it.
+// printed it. Nothing here takes memory or a lock; a screen caught in the
+// middle of a change gives at worst one row half old, half new.
 void PrintLogSoFar() {
   static char text[PlainRenderer::kFinalTextRoom];
   interrupted_output->WritePending();
