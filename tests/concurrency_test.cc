@@ -1,8 +1,11 @@
 // Four notify runs at once into one netmail directory: every message of
+// Four notify runs at once into one netmail directory: every message of
 // every run must be there, whole, under a number of its own, with a MSGID of
 // its own. Runs one after the other never repeat a MSGID either, however
-// their clocks stand.
+// their clocks stand. Two converters at once in one folder: neither takes
+// the other's new files for leftovers.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +15,7 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -182,6 +186,98 @@ TEST(ConcurrencyTest, RunsOneAfterTheOtherNeverRepeatAMsgId) {
   }
   EXPECT_EQ(duplicates, 0);
   std::printf("%d back-to-back runs, %zu MSGIDs, %d twice\n", kBackToBack, seen.size(), duplicates);
+}
+
+// Starts `exe` in `root`/WORK with drive C: at `root` and both mailers in
+// C:\FD; returns its process id.
+pid_t StartConverter(const std::string& root, const std::string& exe) {
+  std::vector<std::string> env_strings = {"DOSDRIVE_C=" + root, "VX=C:\\VX", "FD=C:\\FD",
+                                          "IM=C:\\FD", "TERM=dumb", "TZ=UTC"};
+  std::vector<std::string> argv_strings = {exe, "D", "G"};
+  std::vector<char*> envp, argv;
+  for (auto& s : env_strings) envp.push_back(s.data());
+  for (auto& s : argv_strings) argv.push_back(s.data());
+  envp.push_back(nullptr);
+  argv.push_back(nullptr);
+  const std::string cwd = root + "/WORK";
+  pid_t pid = fork();
+  if (pid == 0) {
+    int null_fd = open("/dev/null", O_RDWR);
+    dup2(null_fd, 0);
+    dup2(null_fd, 1);
+    dup2(null_fd, 2);
+    if (chdir(cwd.c_str()) != 0) _exit(126);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+int ExitOf(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::vector<std::string> TemporariesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const std::string& name : ListDir(dir))
+    if (name.rfind(".vx-", 0) == 0) names.push_back(name);
+  return names;
+}
+
+TEST(ConcurrencyTest, ConvertersInOneFolderLeaveEachOthersLiveTemporariesAlone) {
+  constexpr int kRunsEach = 25;
+  ScratchDir dir;
+  const std::string root = dir / "c";
+  fuzz::InstallationSpec shape;
+  shape.areas = 3000;
+  shape.nodes = 40;
+  shape.links_per_area = 10;
+  shape.link_slots = 20;
+  auto files = fuzz::InstallationFiles(shape);
+  // Both mailers keep their files in C:\FD.
+  files["FD/FD.SYS"] = fuzz::MailerSystemFileBytes("C:\\FD\\", shape.mailer_tail, true);
+  files["FD/IMFOLDER.CFG"] = files["IM/IMFOLDER.CFG"];
+  for (const auto& [path, bytes] : files) WriteFile(root + "/" + path, bytes);
+  for (const std::string& d : fuzz::InstallationDirectories()) MakeDirs(root + "/" + d);
+  const std::string fd = VX2FD_EXE, im = VX2IM_EXE;
+  const std::string folder = root + "/FD";
+  // One left by a killed run, one of a run still going (it holds its lock).
+  WriteFile(folder + "/.vx-Stale1.tmp", std::string("left behind"));
+  WriteFile(folder + "/.vx-Live01.tmp", std::string("being written"));
+  const int live = open((folder + "/.vx-Live01.tmp").c_str(), O_RDONLY);
+  ASSERT_GE(live, 0);
+  ASSERT_EQ(flock(live, LOCK_EX), 0);
+
+  ASSERT_EQ(ExitOf(StartConverter(root, fd)), 0);
+  ASSERT_EQ(ExitOf(StartConverter(root, im)), 0);
+  EXPECT_EQ(TemporariesIn(folder), std::vector<std::string>{".vx-Live01.tmp"});
+  std::map<std::string, Bytes> expected;
+  for (const char* name : {"FOLDER.FD", "SETUP.FD", "IMFOLDER.CFG", "FD.SYS"})
+    expected[name] = ReadFile(folder + "/" + name);
+
+  // Each program run again as soon as its last run ended, so that their
+  // temporaries live side by side and each run's sweep meets the other's.
+  std::map<pid_t, std::string> running = {{StartConverter(root, fd), fd}, {StartConverter(root, im), im}};
+  std::map<std::string, int> started = {{fd, 1}, {im, 1}};
+  std::map<int, int> exits;
+  while (!running.empty()) {
+    int status = 0;
+    const pid_t pid = wait(&status);
+    ASSERT_GT(pid, 0);
+    const std::string exe = running.at(pid);
+    running.erase(pid);
+    ++exits[WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)];
+    if (started[exe] < kRunsEach) {
+      ++started[exe];
+      running[StartConverter(root, exe)] = exe;
+    }
+  }
+  EXPECT_EQ(exits, (std::map<int, int>{{0, 2 * kRunsEach}}));
+  for (const auto& [name, bytes] : expected) EXPECT_EQ(ReadFile(folder + "/" + name), bytes) << name;
+  EXPECT_EQ(TemporariesIn(folder), std::vector<std::string>{".vx-Live01.tmp"});
+  close(live);
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 // Each converter killed (SIGKILL) at many moments of a run: every file it
 // replaces must afterwards be wholly old or wholly new, and the mailers'
-// system files must carry checksums that match their bytes. VX-NOT stopped
-// by every signal that can end it: each message is whole or not there.
+// system files must carry checksums that match their bytes. Ended by SIGTERM
+// or SIGHUP instead, a run leaves no temporary, its log so far, and the
+// mailers' two files as an old or a new pair. VX-NOT stopped by every signal
+// that can end it: each message is whole or not there.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <string.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -15,7 +18,9 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <set>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -29,7 +34,11 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr int kKillPoints = 36;
+/// Runs per test from the environment variable `name`, else `fallback`.
+int RunsFromEnvironment(const char* name, int fallback) {
+  const char* value = std::getenv(name);
+  return value && std::atoi(value) > 0 ? std::atoi(value) : fallback;
+}
 
 struct ConverterCase {
   const char* name;
@@ -83,8 +92,9 @@ class Installation {
     for (const std::string& path : program_.replaced) WriteFile(root() + "/" + path, files_.at(path));
   }
 
-  /// Starts the program; returns its process id.
-  pid_t Start() {
+  /// Starts the program with its standard output into `log` (or nowhere);
+  /// returns its process id.
+  pid_t Start(const std::string& log = "") {
     std::vector<std::string> env_strings = {"DOSDRIVE_C=" + root(), "VX=C:\\VX", "RA=C:\\RA",
                                             "FD=C:\\FD", "IM=C:\\IM", "TERM=dumb", "TZ=UTC"};
     std::vector<std::string> argv_strings = {root() + "/BIN/" + program_.name};
@@ -99,7 +109,7 @@ class Installation {
     if (pid == 0) {
       int null_fd = open("/dev/null", O_RDWR);
       dup2(null_fd, 0);
-      dup2(null_fd, 1);
+      dup2(log.empty() ? null_fd : open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
       dup2(null_fd, 2);
       if (chdir(cwd.c_str()) != 0) _exit(126);
       execve(argv[0], argv.data(), envp.data());
@@ -115,7 +125,7 @@ class Installation {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
 
-  /// Temporary files the runs left (a killed run cannot remove its own).
+  /// Temporary files the runs left.
   int Leftovers() {
     int count = 0;
     for (const char* dir : {"RA", "FD", "IM"}) {
@@ -165,24 +175,31 @@ TEST_P(KillTest, EveryReplacedFileIsWhollyOldOrWhollyNew) {
   std::sort(durations.begin(), durations.end());
   const long run_us = durations[1];
 
-  int killed = 0, finished = 0;
+  // VX_KILL_POINTS of them (36).
+  const int kill_points = RunsFromEnvironment("VX_KILL_POINTS", 36);
+  int killed = 0, finished = 0, left_by_kills = 0, mismatched = 0;
   std::map<std::string, int> old_after_kill, new_after_kill;
-  for (int k = 0; k < kKillPoints; ++k) {
+  for (int k = 0; k < kill_points; ++k) {
     installation.Restore();
     // Two thirds spread over the whole run, the rest packed around its end,
     // where the files are put in place.
-    const int spread = kKillPoints * 2 / 3;
+    const int spread = kill_points * 2 / 3;
     const long delay = k < spread ? run_us * (k + 1) / spread
                                   : run_us * 85 / 100 + run_us * 30 / 100 * (k - spread) /
-                                                            (kKillPoints - spread);
+                                                            (kill_points - spread);
     const pid_t pid = installation.Start();
     SleepMicroseconds(delay);
     kill(pid, SIGKILL);
     const int code = Installation::Wait(pid);
     (code == 128 + SIGKILL ? killed : finished)++;
+    // At most the one run's own; the runs before were swept by this one.
+    const int left = installation.Leftovers();
+    EXPECT_LE(left, static_cast<int>(program.replaced.size())) << program.name << " at " << delay << " us";
+    left_by_kills += left;
     if (code != 128 + SIGKILL) {
       EXPECT_EQ(code, 0) << program.name << " at " << delay << " us";
     }
+    std::set<bool> pair;  // whether each replaced file is the new one
     for (const std::string& path : program.replaced) {
       const std::string file = installation.root() + "/" + path;
       if (!Exists(file)) {
@@ -197,21 +214,142 @@ TEST_P(KillTest, EveryReplacedFileIsWhollyOldOrWhollyNew) {
                                     << " bytes)";
       if (code == 128 + SIGKILL && old) ++old_after_kill[path];
       if (code == 128 + SIGKILL && !old && whole_new) ++new_after_kill[path];
+      pair.insert(!old);
       for (const std::string& sealed : program.sealed) {
         if (sealed == path) {
           EXPECT_TRUE(SealMatches(now)) << path << " checksums do not match";
         }
       }
     }
+    // No signal can be held against SIGKILL: only the moment between the
+    // two renames can part the pair, so this is counted, not asserted.
+    mismatched += pair.size() > 1;
   }
+  // A killed run cannot remove its temporaries; the next run does.
+  installation.Restore();
+  ASSERT_EQ(Installation::Wait(installation.Start()), 0);
+  EXPECT_EQ(installation.Leftovers(), 0) << "after a whole run following the kills";
   std::string summary;
   for (const std::string& path : program.replaced) {
     summary += " " + path + " old:" + std::to_string(old_after_kill[path]) +
                " new:" + std::to_string(new_after_kill[path]);
   }
-  std::printf("%s: run %ld us, %d kill points (%d killed, %d had finished), %d temporaries left;%s\n",
-              program.name, run_us, kKillPoints, killed, finished, installation.Leftovers(),
+  std::printf("%s: run %ld us, %d kill points (%d killed, %d had finished), %d temporaries left"
+              " by them in all, swept by the next run; %d mismatched pairs;%s\n",
+              program.name, run_us, kill_points, killed, finished, left_by_kills, mismatched,
               summary.c_str());
+}
+
+// Runs ended by SIGTERM or SIGHUP, in turns: VX_SIGNAL_RUNS of them (100).
+TEST_P(KillTest, AnEndingSignalLeavesNoTemporaryTheLogAndAnOldOrNewPair) {
+  const ConverterCase& program = GetParam();
+  Installation installation(program);
+  ScratchDir logs;
+  const std::string log = logs / "screen.log";
+  const int runs = RunsFromEnvironment("VX_SIGNAL_RUNS", 100);
+
+  std::vector<long> durations;
+  std::map<std::string, Bytes> fresh;
+  for (int i = 0; i < 3; ++i) {
+    installation.Restore();
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(Installation::Wait(installation.Start()), 0) << program.name;
+    durations.push_back(static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                              std::chrono::steady_clock::now() - start)
+                                              .count()));
+    for (const std::string& path : program.replaced) fresh[path] = ReadFile(installation.root() + "/" + path);
+  }
+  std::sort(durations.begin(), durations.end());
+  const long run_us = durations[1];
+
+  int killed = 0, finished = 0, leftovers = 0, mismatched = 0, silent = 0, new_pairs = 0;
+  for (int k = 0; k < runs; ++k) {
+    installation.Restore();
+    // Half spread over the whole run, half packed around its end, where the
+    // files are put in place.
+    const long delay = k % 2 == 0 ? run_us * (k / 2 + 1) / (runs / 2 + 1)
+                                  : run_us * 80 / 100 + run_us * 40 / 100 * (k / 2) / (runs / 2 + 1);
+    const int signal_number = k % 4 < 2 ? SIGTERM : SIGHUP;
+    std::remove(log.c_str());
+    const pid_t pid = installation.Start(log);
+    SleepMicroseconds(delay);
+    // A run with a new file aside is past its start-up: it has a screen.
+    const bool working = installation.Leftovers() > 0;
+    kill(pid, signal_number);
+    const int code = Installation::Wait(pid);
+    const bool ended = code == 128 + signal_number;
+    (ended ? killed : finished)++;
+    if (!ended) {
+      EXPECT_EQ(code, 0) << program.name << " at " << delay << " us";
+    }
+    const int left = installation.Leftovers();
+    leftovers += left;
+    EXPECT_EQ(left, 0) << program.name << ": temporaries after " << strsignal(signal_number)
+                       << " at " << delay << " us";
+    std::vector<bool> is_new;
+    for (const std::string& path : program.replaced) {
+      const Bytes now = ReadFile(installation.root() + "/" + path);
+      const bool old = now == installation.Original(path);
+      EXPECT_TRUE(old || now == fresh[path]) << program.name << ": " << path << " torn at " << delay << " us";
+      is_new.push_back(!old);
+    }
+    if (is_new.size() == 2) {
+      mismatched += is_new[0] != is_new[1];
+      new_pairs += ended && is_new[0] && is_new[1];
+      EXPECT_EQ(is_new[0], is_new[1]) << program.name << ": " << program.replaced[0]
+                                      << (is_new[0] ? " new" : " old") << " beside "
+                                      << program.replaced[1] << (is_new[1] ? " new" : " old")
+                                      << " after " << strsignal(signal_number) << " at " << delay << " us";
+    }
+    // Killed before it was started, the program has not even made its log.
+    const Bytes printed = Exists(log) ? ReadFile(log) : Bytes();
+    const bool has_title = std::string(printed.begin(), printed.end()).find("Converter v1.02") != std::string::npos;
+    if (ended && working) {
+      EXPECT_TRUE(has_title) << program.name << ": no log after " << strsignal(signal_number) << " at "
+                             << delay << " us";
+    }
+    silent += ended && !has_title;
+  }
+  std::printf("%s: run %ld us, %d signalled runs (%d ended by the signal, %d had finished, %d of"
+              " those ended with the new pair), %d temporaries left, %d mismatched pairs, %d ended"
+              " runs without a log\n",
+              program.name, run_us, runs, killed, finished, new_pairs, leftovers, mismatched, silent);
+}
+
+// The notify tool cut short by a signal, half-way through its nodes: the log
+// shows the progress line of every message it wrote.
+TEST(NotifyKillTest, AnEndingSignalLeavesTheLogOfTheMessagesWritten) {
+  const ConverterCase notify{"VX-NOT", VX_NOT_EXE, {"*"}, {}, {}};
+  Installation installation(notify);
+  ScratchDir logs;
+  const std::string log = logs / "screen.log";
+  const std::string netmail = installation.root() + "/NETMAIL";
+  auto clear_netmail = [&] {
+    for (const std::string& name : ListDir(netmail)) std::remove((netmail + "/" + name).c_str());
+  };
+  ASSERT_EQ(Installation::Wait(installation.Start(log)), 0);
+  const std::size_t all = ListDir(netmail).size();
+  ASSERT_GT(all, 100u);
+  for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    clear_netmail();
+    const pid_t pid = installation.Start(log);
+    // A quarter of the messages written, whatever the machine's speed.
+    while (ListDir(netmail).size() < all / 4) SleepMicroseconds(200);
+    kill(pid, signal_number);
+    ASSERT_EQ(Installation::Wait(pid), 128 + signal_number);
+    const std::size_t written = ListDir(netmail).size();
+    const Bytes bytes = ReadFile(log);
+    const std::string text(bytes.begin(), bytes.end());
+    std::size_t lines = 0;
+    for (std::size_t at = text.find("Writing Notify for Node: "); at != std::string::npos;
+         at = text.find("Writing Notify for Node: ", at + 1))
+      ++lines;
+    EXPECT_NE(text.find("Vexlo Node notify v1.02"), std::string::npos);
+    EXPECT_GT(written, 0u);
+    EXPECT_LT(written, all);
+    EXPECT_GE(lines, written) << text;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

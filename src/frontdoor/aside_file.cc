@@ -19,12 +19,13 @@ int AsideFile::Create(const std::string& target) {
   } else if (code != dos_error::kFileNotFound) {
     return code;
   }
-  if (int code = files_.CreateTemporary(DirectoryPart(target), &file_, &temporary_); code != 0) {
+  if (int code = files_.CreateAside(target, &file_, &temporary_); code != 0) {
     file_.reset();
     temporary_.clear();
     return code;
   }
   target_ = target;
+  finished_ = false;
   return 0;
 }
 
@@ -35,25 +36,53 @@ int AsideFile::Write(const void* data, std::size_t size) {
   return put == size ? 0 : dos_error::kDiskWrite;
 }
 
-int AsideFile::Commit() {
+int AsideFile::Finish() {
+  if (finished_) return 0;
   if (!file_) return dos_error::kFileNotOpen;
   if (int code = file_->Sync(); code != 0) return code;
+  finished_ = true;
+  return 0;
+}
+
+int AsideFile::Close() {
+  if (!file_) return 0;
   const int closed = file_->Close();
   file_.reset();
-  if (closed != 0) return closed;
+  return closed;
+}
+
+int AsideFile::Commit() {
+  if (int code = Finish(); code != 0) return code;
+  if (int code = Close(); code != 0) return code;
   if (int code = files_.Replace(temporary_, target_); code != 0) return code;
   temporary_.clear();
   return 0;
 }
 
-void AsideFile::Drop() {
-  if (file_) {
-    file_->Close();
-    file_.reset();
+int CommitTogether(AsideFile& first, AsideFile& second, int* failed) {
+  AsideFile* files[] = {&first, &second};
+  for (int i = 0; i < 2; ++i) {
+    *failed = i;
+    if (int code = files[i]->Finish(); code != 0) return code;
+    if (int code = files[i]->Close(); code != 0) return code;
   }
+  std::size_t step = 0;
+  const int code = first.files_.ReplaceTogether(
+      {{first.temporary_, first.target_}, {second.temporary_, second.target_}}, &step);
+  if (code == 0 || step == 1) first.temporary_.clear();
+  if (code == 0) second.temporary_.clear();
+  *failed = static_cast<int>(step);
+  return code;
+}
+
+void AsideFile::Drop() {
   if (!temporary_.empty()) {
     files_.Remove(temporary_);
     temporary_.clear();
+  }
+  if (file_) {
+    file_->Close();
+    file_.reset();
   }
 }
 

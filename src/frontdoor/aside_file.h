@@ -28,17 +28,30 @@ class AsideFile {
   int Create(const std::string& target);
   /// Appends; a short write counts as a disk write error.
   int Write(const void* data, std::size_t size);
-  /// Forces the bytes out and puts the new version in place.
+  /// Forces the bytes out; the new version is then complete, still aside.
+  int Finish();
+  /// Finish, then puts the new version in place.
   int Commit();
   /// Removes the new version; the target stays as it was.
   void Drop();
 
  private:
+  friend int CommitTogether(AsideFile& first, AsideFile& second, int* failed);
+  int Close();
+
   FileSystem& files_;
   std::unique_ptr<File> file_;
   std::string target_;
   std::string temporary_;
+  bool finished_ = false;
 };
+
+/// Finishes both new versions (of one file system), then puts them in
+/// place one right after the other, nothing ending the program in between:
+/// a reader, or a run cut short, finds the old pair or the new one. Returns
+/// 0, or the failure's code with `*failed` telling which of the two failed
+/// (the first is in place only when the second failed going in).
+int CommitTogether(AsideFile& first, AsideFile& second, int* failed);
 
 /// Records on their way into an aside file, gathered into pieces of 64 KiB
 /// that are written as they fill: a run needs no image of the whole file,

@@ -45,7 +45,7 @@ int Body(Frame& frame) {
   AsideFile folders(platform.files);
   WriteFoldersFD(frame, *config, setup, switches, count, folder_path, folders);
 
-  setup.Save();
+  setup.SaveAside();
   if (setup.error_code != 0) StopRun(frame, setup.error_text, colour::kLightRed, false, 250);
   --frame.status_row;
   // Over the row the folder walk blanked to its own width, which has always
@@ -53,7 +53,13 @@ int Body(Frame& frame) {
   frame.StatusLineOver("Writing " + setup.directory() + "SETUP.FD", colour::kCyan);
   setup.UpdateChecksums();
   if (setup.error_code != 0) StopRun(frame, setup.error_text, colour::kLightRed, false, 250);
-  CheckIo(folders.Commit(), kFolderCommitLocation);
+  // Both new files are on disk before either goes in, and they go in one
+  // right after the other: nothing finds the new SETUP.FD beside the old
+  // FOLDER.FD for longer than two renames.
+  CheckIo(folders.Finish(), kFolderCommitLocation);
+  const int folders_code = setup.SaveWith(folders);
+  if (setup.error_code != 0) StopRun(frame, setup.error_text, colour::kLightRed, false, 250);
+  CheckIo(folders_code, kFolderCommitLocation);
 
   config.reset();
   return frame.OrdinaryEnd(0);

@@ -510,27 +510,8 @@ TEST(FrontDoorDriverTest, InputOutputErrorsStopTheRunAndLeaveTheOldFiles) {
   }
 }
 
-TEST(FrontDoorDriverTest, SetupIsReplacedWholeAfterItsNewVersionIsOnDisk) {
-  MailerCase c = BasicCase();
-  c.areas.areas = {Area("AREA")};
-  MailerRun run(Mailer::kFrontDoor, c);
-  run.Install();
-  FaultyFiles files(run.p.files);
-  ASSERT_EQ(run.RunOver(files, RunFrontDoor), 0);
-  const std::vector<std::string>& log = files.log;
-  EXPECT_EQ(std::count(log.begin(), log.end(), "write SETUP.FD"), 0);
-  EXPECT_EQ(std::count(log.begin(), log.end(), "write FOLDER.FD"), 0);
-  auto at = [&log](const std::string& entry) {
-    return std::find(log.begin(), log.end(), entry) - log.begin();
-  };
-  const auto setup_replaced = at("replace *TEMP* SETUP.FD");
-  const auto folders_replaced = at("replace *TEMP* FOLDER.FD");
-  ASSERT_LT(setup_replaced, static_cast<long>(log.size()));
-  ASSERT_LT(folders_replaced, static_cast<long>(log.size()));
-  EXPECT_EQ(log[static_cast<std::size_t>(setup_replaced - 1)], "sync *TEMP*");
-  EXPECT_EQ(log[static_cast<std::size_t>(folders_replaced - 1)], "sync *TEMP*");
-  EXPECT_LT(setup_replaced, folders_replaced);
-  ExpectModelOutput(run);
+TEST(FrontDoorDriverTest, BothNewFilesAreOnDiskBeforeTheyGoInOneAfterTheOther) {
+  mailer_test::ExpectBothFilesGoInTogether(Mailer::kFrontDoor, RunFrontDoor);
 }
 
 TEST(FrontDoorDriverTest, NoMemoryForSealingEndsWithTheHeapErrorAndKeepsTheFiles) {

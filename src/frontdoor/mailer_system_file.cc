@@ -83,6 +83,14 @@ void MailerSystemFile::Seal() {
 }
 
 void MailerSystemFile::Save() {
+  SaveAside();
+  if (!aside_) return;
+  if (aside_->Commit() != 0) SetError("Error writing " + file_name_);
+  aside_.reset();
+}
+
+void MailerSystemFile::SaveAside() {
+  aside_.reset();
   // Unsealed bytes must never reach the file, so without the memory for
   // sealing the old file stays as it is.
   sealing_left_undone_ = !MemoryForSealing();
@@ -102,10 +110,25 @@ void MailerSystemFile::Save() {
   CheckIo(file->Close(), kSaveCloseLocation);
   std::copy(record_.begin(), record_.end(), bytes.begin());
 
-  AsideFile aside(platform_.files);
-  if (aside.Create(path) != 0 || aside.Write(bytes.data(), bytes.size()) != 0 ||
-      aside.Commit() != 0)
+  auto aside = std::make_unique<AsideFile>(platform_.files);
+  if (aside->Create(path) != 0 || aside->Write(bytes.data(), bytes.size()) != 0 ||
+      aside->Finish() != 0) {
     SetError("Error writing " + file_name_);
+    return;
+  }
+  aside_ = std::move(aside);
+}
+
+int MailerSystemFile::SaveWith(AsideFile& folders) {
+  if (!aside_) return folders.Commit();
+  int failed = 0;
+  const int code = CommitTogether(*aside_, folders, &failed);
+  aside_.reset();
+  if (code != 0 && failed == 0) {
+    SetError("Error writing " + file_name_);
+    return 0;
+  }
+  return code;
 }
 
 void MailerSystemFile::UpdateChecksums() {

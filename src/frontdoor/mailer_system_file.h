@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "common/record.h"
@@ -10,6 +11,8 @@
 #include "platform/platform.h"
 
 namespace vx {
+
+class AsideFile;
 
 /// A mailer's system file held in memory: the record at the start of
 /// SETUP.FD or FD.SYS. Errors are kept in error_code (0 or 255) and
@@ -31,6 +34,14 @@ class MailerSystemFile {
   /// no moment is there a file whose checksums do not match. Without the
   /// memory for sealing nothing is written; UpdateChecksums reports that.
   void Save();
+  /// Save, with the new file left aside, complete and synced, for SaveWith.
+  void SaveAside();
+  /// Puts what SaveAside left aside in place and `folders` (finished) right
+  /// after it, nothing ending the program in between. A failure of the
+  /// system file is the error state, both files staying as they were; the
+  /// result is the folder file's code (0, or its failure after the system
+  /// file went in).
+  int SaveWith(AsideFile& folders);
   /// The checksum step: reports a sealing that Save had to leave undone.
   void UpdateChecksums();
 
@@ -70,6 +81,7 @@ class MailerSystemFile {
   std::string directory_;
   std::array<std::uint8_t, mailer_system::kSize> record_{};
   bool sealing_left_undone_ = false;
+  std::unique_ptr<AsideFile> aside_;  ///< the saved record on its way in
 };
 
 /// The two checksums of a mailer record, computed over its bytes as the

@@ -578,6 +578,34 @@ inline void ExpectTheSameRunsReadingRecordByRecord(Mailer mailer, int (*driver)(
   }
 }
 
+/// A whole run of `driver` over a fake that logs every file operation: no
+/// file is written in place, both new files are synced before the first
+/// goes in, and the two go in one right after the other, system file first.
+inline void ExpectBothFilesGoInTogether(Mailer mailer, int (*driver)(Platform&)) {
+  MailerCase c = BasicCase();
+  testing::AreaSpec area;
+  area.tag = "AREA";
+  c.areas.areas = {area};
+  MailerRun run(mailer, c);
+  run.Install();
+  FaultyFiles files(run.p.files);
+  ASSERT_EQ(run.RunOver(files, driver), 0);
+  const bool fd = mailer == Mailer::kFrontDoor;
+  const std::string system = fd ? "SETUP.FD" : "FD.SYS";
+  const std::string folders = fd ? "FOLDER.FD" : "IMFOLDER.CFG";
+  const std::vector<std::string>& log = files.log;
+  EXPECT_EQ(std::count(log.begin(), log.end(), "write " + system), 0);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "write " + folders), 0);
+  const auto system_replaced = std::find(log.begin(), log.end(), "replace *TEMP* " + system);
+  ASSERT_NE(system_replaced, log.end());
+  EXPECT_EQ(std::count(log.begin(), system_replaced, "sync *TEMP*"), 2);
+  EXPECT_EQ(*(system_replaced - 1), "sync *TEMP*");
+  ASSERT_NE(system_replaced + 1, log.end());
+  EXPECT_EQ(*(system_replaced + 1), "replace *TEMP* " + folders);
+  run.ExpectSealed();
+  EXPECT_NE(run.p.files.FileBytes(run.FolderFile()), MailerRun::OldFolders());
+}
+
 }  // namespace vx::mailer_test
 
 #endif  // VX_FRONTDOOR_MAILER_TEST_FIXTURE_H_

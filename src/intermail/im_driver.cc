@@ -43,7 +43,7 @@ int Body(Frame& frame) {
   WriteFoldersIM(frame, *config, system, switches, folders);
   config.reset();
 
-  system.Save();
+  system.SaveAside();
   if (system.error_code != 0) StopRun(frame, system.error_text, colour::kLightRed, false, 250);
   --frame.status_row;
   // Over the row the folder walk blanked to its own width, which has always
@@ -51,7 +51,13 @@ int Body(Frame& frame) {
   frame.StatusLineOver("Writing : " + UpperStr(system.directory()) + "FD.SYS.", colour::kCyan);
   system.UpdateChecksums();
   if (system.error_code != 0) StopRun(frame, system.error_text, colour::kLightRed, false, 250);
-  CheckIo(folders.Commit(), kFolderCommitLocation);
+  // Both new files are on disk before either goes in, and they go in one
+  // right after the other: nothing finds the new FD.SYS beside the old
+  // IMFOLDER.CFG for longer than two renames.
+  CheckIo(folders.Finish(), kFolderCommitLocation);
+  const int folders_code = system.SaveWith(folders);
+  if (system.error_code != 0) StopRun(frame, system.error_text, colour::kLightRed, false, 250);
+  CheckIo(folders_code, kFolderCommitLocation);
   return frame.OrdinaryEnd(0);
 }
 

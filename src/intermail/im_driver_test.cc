@@ -354,6 +354,10 @@ TEST(InterMailDriverTest, FailureRowsLeaveTheOldFiles) {
   }
 }
 
+TEST(InterMailDriverTest, BothNewFilesAreOnDiskBeforeTheyGoInOneAfterTheOther) {
+  mailer_test::ExpectBothFilesGoInTogether(Mailer::kInterMail, RunInterMail);
+}
+
 TEST(InterMailDriverTest, NoMemoryForSealingShowsTheSystemLineFirst) {
   MailerCase c = BasicCase();
   c.areas.areas = {Area("AREA")};

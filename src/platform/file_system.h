@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vx {
@@ -76,7 +77,7 @@ class FileSystem {
                    std::unique_ptr<File>* file) = 0;
   virtual int Remove(const std::string& path) = 0;
   /// Puts `from` in place of `to` in one step; an existing `to` keeps its
-  /// name (in its own case) and its permissions.
+  /// name (in its own case), its owner and its permissions.
   virtual int Replace(const std::string& from, const std::string& to) = 0;
   /// Creates a new empty file for `directory` that has no name, and so is
   /// seen by nobody and gone when closed, until File::LinkAs names it.
@@ -101,6 +102,29 @@ class FileSystem {
   virtual int CreateTemporary(const std::string& directory,
                               std::unique_ptr<File>* file,
                               std::string* path) = 0;
+  /// Starts the new version of `target` for a later Replace: an empty file
+  /// under a unique name beside the file `target` stands for, which already
+  /// carries what that file has (owner, mode) where the system has them.
+  /// Refused as writing the target would be.
+  virtual int CreateAside(const std::string& target, std::unique_ptr<File>* file,
+                          std::string* path) {
+    const std::size_t cut = target.find_last_of("\\/:");
+    return CreateTemporary(cut == std::string::npos ? std::string() : target.substr(0, cut + 1),
+                           file, path);
+  }
+  /// Replace for each (from, to) in turn, one right after the other, with
+  /// nothing that could end the program in between; stops at the first
+  /// failure, whose index goes to `*failed`.
+  virtual int ReplaceTogether(const std::vector<std::pair<std::string, std::string>>& steps,
+                              std::size_t* failed) {
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      if (int code = Replace(steps[i].first, steps[i].second); code != 0) {
+        *failed = i;
+        return code;
+      }
+    }
+    return 0;
+  }
   /// Names of the ordinary, non-hidden files in `directory` whose name ends
   /// in `suffix`, compared without regard to case.
   virtual int ListFiles(const std::string& directory, const std::string& suffix,

@@ -4,13 +4,17 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "platform/ending_signals.h"
 #include "platform/host_environment.h"
 #include "platform/host_memory.h"
 #include "platform/linux_machine.h"
@@ -23,24 +27,54 @@
 namespace vx {
 namespace {
 
+void WriteAllOut(const char* data, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t n = write(STDOUT_FILENO, data + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // nobody reads any more: the work goes on regardless
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+// Output on its way to standard output, in a buffer of fixed place that a
+// signal handler may print: the bytes it finds are whole, and with
+// `guarded` it finds each piece either still pending or already written.
 class StandardOutput {
  public:
-  void Append(std::string_view text) { pending_ += text; }
-  std::size_t Pending() const { return pending_.size(); }
+  explicit StandardOutput(bool guarded) : guarded_(guarded), buffer_(new char[kRoom]) {}
+
+  void Append(std::string_view text) {
+    while (!text.empty()) {
+      std::size_t used = used_.load(std::memory_order_relaxed);
+      if (used == kRoom) {
+        Flush();
+        used = 0;
+      }
+      const std::size_t n = std::min(text.size(), kRoom - used);
+      std::memcpy(buffer_.get() + used, text.data(), n);
+      used_.store(used + n, std::memory_order_release);
+      text.remove_prefix(n);
+    }
+  }
+  std::size_t Pending() const { return used_.load(std::memory_order_relaxed); }
 
   void Flush() {
-    std::size_t done = 0;
-    while (done < pending_.size()) {
-      ssize_t n = write(STDOUT_FILENO, pending_.data() + done, pending_.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;  // nobody reads any more: the work goes on regardless
-      done += static_cast<std::size_t>(n);
-    }
-    pending_.clear();
+    std::optional<ending_signals::Held> held;
+    if (guarded_) held.emplace();
+    WriteAllOut(buffer_.get(), used_.load(std::memory_order_relaxed));
+    used_.store(0, std::memory_order_release);
   }
 
+  /// From a signal handler.
+  void WritePending() const { WriteAllOut(buffer_.get(), used_.load(std::memory_order_acquire)); }
+
  private:
-  std::string pending_;
+  static constexpr std::size_t kRoom = std::size_t{1} << 17;
+
+  bool guarded_;
+  std::unique_ptr<char[]> buffer_;
+  std::atomic<std::size_t> used_{0};
 };
 
 // Passes each event on and sends what it produced at once, so the terminal
@@ -75,14 +109,24 @@ class FlushingRenderer : public ScreenRenderer {
   StandardOutput& out_;
 };
 
+// What the handler of an ending signal reads; set before it is installed.
+const Screen* interrupted_screen = nullptr;
+const StandardOutput* interrupted_output = nullptr;
+
 // An interrupt that ends the program must not leave the terminal with a
 // hidden cursor, a scroll region or a colour set.
-extern "C" void RestoreTerminalAndDie(int signal_number) {
+void RestoreTerminal() {
   static const char kReset[] = "\x1b[0m\x1b[r\x1b[?25h\r\n";
-  ssize_t ignored = write(STDOUT_FILENO, kReset, sizeof kReset - 1);
-  (void)ignored;
-  std::signal(signal_number, SIG_DFL);
-  std::raise(signal_number);
+  WriteAllOut(kReset, sizeof kReset - 1);
+}
+
+// A run cut short leaves its log as far as it got, as the end would have
+// printed it. Nothing here takes memory or a lock; a screen caught in the
+// middle of a change gives at worst one row half old, half new.
+void PrintLogSoFar() {
+  static char text[PlainRenderer::kFinalTextRoom];
+  interrupted_output->WritePending();
+  WriteAllOut(text, PlainRenderer::FinalText(*interrupted_screen, text));
 }
 
 bool IsUsableTerminal() {
@@ -113,18 +157,17 @@ int RunOnHost(int argc, char** argv, Driver driver) {
   HostMemory memory;
   SignalBreakControl breaks;
 
-  StandardOutput out;
+  const bool terminal = IsUsableTerminal();
+  StandardOutput out(!terminal);
   auto sink = [&out](std::string_view text) { out.Append(text); };
   std::unique_ptr<ScreenRenderer> renderer;
   std::unique_ptr<FlushingRenderer> flushing;
   Screen screen;
-  if (IsUsableTerminal()) {
+  if (terminal) {
     renderer = std::make_unique<TerminalRenderer>(sink, std::getenv("NO_COLOR") == nullptr);
     flushing = std::make_unique<FlushingRenderer>(*renderer, out);
     screen.SetRenderer(flushing.get());
-    for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
-      if (std::signal(signal_number, RestoreTerminalAndDie) == SIG_IGN)
-        std::signal(signal_number, SIG_IGN);  // keep what the caller asked for
+    ending_signals::Install(RestoreTerminal);
   } else {
     // The log: rows that scroll off are collected and written in large
     // pieces, not one system call per line.
@@ -133,6 +176,9 @@ int RunOnHost(int argc, char** argv, Driver driver) {
       if (out.Pending() >= 1 << 16) out.Flush();
     });
     screen.SetRenderer(renderer.get());
+    interrupted_screen = &screen;
+    interrupted_output = &out;
+    ending_signals::Install(PrintLogSoFar);
   }
   Platform platform{files, screen, machine, environment, clock, memory, breaks};
 
@@ -144,9 +190,15 @@ int RunOnHost(int argc, char** argv, Driver driver) {
     // should anything else get through.
     code = 255;
   }
-  screen.Finish();
-  screen.SetRenderer(nullptr);
-  out.Flush();
+  {
+    // The end's own output, whole; a signal that comes meanwhile ends the
+    // program after it, without printing the log a second time.
+    ending_signals::Held held;
+    screen.Finish();
+    screen.SetRenderer(nullptr);
+    out.Flush();
+    ending_signals::SetLastWords(nullptr);
+  }
   breaks.Restore();
   return code;
 }

@@ -7,8 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+#include <cstring>
 
 namespace vx {
 namespace {
@@ -126,6 +132,72 @@ TEST(RunOnHostTest, PicksTheRendererByTerminal) {
     } else {
       EXPECT_EQ(WithoutCarriageReturns(run.out), plain) << where;
     }
+  }
+}
+
+// Scrolls 40 lines through the screen, starts a new version of
+// T:\FOLDER.FD aside and then gets the signal VX_TEST_SIGNAL names.
+int SignalledDriver(Platform& platform) {
+  const int signal_number = std::stoi(platform.environment.Get("VX_TEST_SIGNAL").value_or("0"));
+  if (platform.environment.Get("VX_TEST_IGNORE_BREAK")) platform.breaks.Ignore();
+  for (int i = 1; i <= 40; ++i) platform.screen.WriteText("line " + std::to_string(i) + "\r\n");
+  std::unique_ptr<File> file;
+  std::string path;
+  if (platform.files.CreateAside("T:\\FOLDER.FD", &file, &path) != 0) return 1;
+  std::size_t put = 0;
+  file->Write("new", 3, &put);
+  raise(signal_number);
+  file->Close();
+  platform.files.Remove(path);
+  return 42;
+}
+
+TEST(RunOnHostTest, AnEndingSignalLeavesTheLogSoFarAndNoTemporary) {
+  std::string expected;
+  for (int i = 1; i <= 40; ++i) expected += "line " + std::to_string(i) + "\n";
+  struct Case {
+    int signal_number;
+    bool ignore_break;  // as the converters do while they run
+    int status;         // the exit code, or 128 + the signal that ended it
+  } cases[] = {
+      {SIGTERM, false, 128 + SIGTERM}, {SIGHUP, false, 128 + SIGHUP},
+      {SIGQUIT, false, 128 + SIGQUIT}, {SIGINT, false, 128 + SIGINT},
+      {SIGINT, true, 42},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(strsignal(c.signal_number)) + (c.ignore_break ? ", ignored" : ""));
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "vx-signal-XXXXXX").string();
+    const fs::path dir = mkdtemp(pattern.data());
+    std::ofstream(dir / "FOLDER.FD") << "old";
+    int out_pipe[2];
+    ASSERT_EQ(pipe(out_pipe), 0);
+    pid_t child = fork();
+    if (child == 0) {
+      dup2(out_pipe[1], STDOUT_FILENO);
+      close(out_pipe[0]);
+      setenv("DOSDRIVE_T", dir.c_str(), 1);
+      setenv("VX_TEST_SIGNAL", std::to_string(c.signal_number).c_str(), 1);
+      if (c.ignore_break) setenv("VX_TEST_IGNORE_BREAK", "1", 1);
+      unsetenv("TERM");
+      // No core file from SIGQUIT.
+      signal(SIGQUIT, SIG_DFL);
+      char name[] = "prog";
+      char* argv[] = {name, nullptr};
+      _exit(RunOnHost(1, argv, SignalledDriver));
+    }
+    close(out_pipe[1]);
+    const std::string out = ReadAll(out_pipe[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), c.status);
+    EXPECT_EQ(out, expected);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"FOLDER.FD"});
+    std::ifstream old(dir / "FOLDER.FD");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "old");
+    fs::remove_all(dir);
   }
 }
 

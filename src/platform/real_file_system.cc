@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include <optional>
 #include <random>
 
+#include "platform/ending_signals.h"
 #include "platform/path_mapping.h"
 
 namespace vx {
@@ -85,12 +87,24 @@ int PathError(int error, const std::string& host) {
   }
 }
 
-int OpenRetrying(const std::string& host, int flags) {
+int OpenRetrying(const std::string& host, int flags, mode_t mode = 0666) {
   int fd;
   do {
-    fd = open(host.c_str(), flags | O_CLOEXEC, 0666);
+    fd = open(host.c_str(), flags | O_CLOEXEC, mode);
   } while (fd < 0 && errno == EINTR);
   return fd;
+}
+
+// DOS's read-only attribute: a file without any write bit is not written,
+// by root either.
+bool WithoutWriteBits(const struct stat& st) { return S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0; }
+
+// Others find such a file refused by the system already; root is refused
+// here, before a truncation could happen.
+int RefusedToRoot(const std::string& host, OpenMode mode) {
+  if ((mode != OpenMode::kReadWrite && mode != OpenMode::kCreate) || geteuid() != 0) return 0;
+  struct stat st;
+  return stat(host.c_str(), &st) == 0 && WithoutWriteBits(st) ? dos_error::kAccessDenied : 0;
 }
 
 class RealFile : public File {
@@ -227,11 +241,6 @@ std::string RandomName() {
   return name + ".tmp";
 }
 
-bool IsTemporaryName(const std::string& name) {
-  return name.size() > 8 && name.rfind(".vx-", 0) == 0 &&
-         name.compare(name.size() - 4, 4, ".tmp") == 0;
-}
-
 std::uint64_t Mix(std::uint64_t hash, std::uint64_t value) {
   hash ^= value + 0x9E3779B97F4A7C15ULL + (hash << 6) + (hash >> 2);
   return hash;
@@ -257,6 +266,145 @@ std::uint64_t HostStamp(const std::string& host) {
 std::string BaseName(const std::string& host) {
   std::size_t slash = host.find_last_of('/');
   return slash == std::string::npos ? host : host.substr(slash + 1);
+}
+
+std::string JoinPath(const std::string& dir, const std::string& name) {
+  return dir == "/" ? "/" + name : dir + "/" + name;
+}
+
+// The names this file system gives its temporaries: ".vx-", six letters
+// or digits, ".tmp".
+bool IsTemporaryName(const std::string& name) {
+  if (name.size() != 14 || name.compare(0, 4, ".vx-") != 0 || name.compare(10, 4, ".tmp") != 0)
+    return false;
+  return std::all_of(name.begin() + 4, name.begin() + 10,
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+// Whether a link (or a file of several links) owned by `owner` in `dir` may
+// steer where this program writes: only one of its own user's or of the
+// folder's owner, as Linux asks of links in shared sticky folders. Anybody
+// else who may write the folder could otherwise point a run of root's at
+// any file.
+bool MayFollow(uid_t owner, const std::string& dir) {
+  if (owner == geteuid()) return true;
+  struct stat st;
+  return stat(dir.c_str(), &st) == 0 && st.st_uid == owner;
+}
+
+// What a host path stands for when it is written: the file at the end of
+// its symbolic links.
+struct Target {
+  std::string path;
+  bool exists = false;
+  struct stat st {};
+};
+
+int ResolveTarget(const std::string& host, Target* target) {
+  std::string path = host;
+  for (int hops = 0;; ++hops) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0) {
+      if (errno != ENOENT) return PathError(errno, path);
+      if (!IsDirectoryAt(ParentOf(path))) return dos_error::kPathNotFound;
+      target->path = path;
+      target->exists = false;
+      return 0;
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      target->path = path;
+      target->exists = true;
+      target->st = st;
+      return 0;
+    }
+    if (hops == 40) return dos_error::kPathNotFound;  // as the system's ELOOP
+    const std::string dir = ParentOf(path);
+    if (!MayFollow(st.st_uid, dir)) return dos_error::kAccessDenied;
+    std::string text(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+    ssize_t n = readlink(path.c_str(), text.data(), text.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= text.size()) return dos_error::kPathNotFound;
+    text.resize(static_cast<std::size_t>(n));
+    path = text.front() == '/' ? text : JoinPath(dir, text);
+  }
+}
+
+// Whether this program may put a new version in the place of `target`.
+int MayReplace(const Target& target) {
+  if (!target.exists) return 0;
+  if (S_ISDIR(target.st.st_mode)) return dos_error::kAccessDenied;
+  if (WithoutWriteBits(target.st)) return dos_error::kAccessDenied;
+  if (faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0)
+    return PathError(errno, target.path);
+  if (S_ISREG(target.st.st_mode) && target.st.st_nlink > 1 &&
+      !MayFollow(target.st.st_uid, ParentOf(target.path)))
+    return dos_error::kAccessDenied;
+  return 0;
+}
+
+// Gives `fd` (a new file not yet written) the owner, group and mode of
+// `like`. The owner needs root, the group membership of it; what may not
+// be set stays, the mode always follows.
+void TakeAttributes(int fd, const struct stat& have, const struct stat& like) {
+  if (have.st_uid != like.st_uid || have.st_gid != like.st_gid) {
+    if (fchown(fd, like.st_uid, like.st_gid) != 0 && have.st_gid != like.st_gid) {
+      int ignored = fchown(fd, static_cast<uid_t>(-1), like.st_gid);
+      (void)ignored;
+    }
+  }
+  // After the owner: changing it clears the set-id bits.
+  if ((have.st_mode & 07777) != (like.st_mode & 07777) || have.st_uid != like.st_uid)
+    fchmod(fd, like.st_mode & 07777);
+}
+
+mode_t CurrentUmask() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return mask;
+}
+
+int WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return dos_error::kDiskWrite;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+// Several names share the file: renaming would part them, so the new bytes
+// (complete and synced aside) are copied over the old ones. Unlike a rename
+// this is not one step: a crash during the copy leaves the file half new.
+int RewriteInPlace(const std::string& from, const Target& target) {
+  const int out = OpenRetrying(target.path, O_WRONLY | O_NOFOLLOW);
+  if (out < 0) return PathError(errno, target.path);
+  const int in = OpenRetrying(from, O_RDONLY);
+  if (in < 0) {
+    close(out);
+    return PathError(errno, from);
+  }
+  int code = 0;
+  struct stat st;
+  // The file opened must be the one the checks were made on.
+  if (fstat(out, &st) != 0 || st.st_dev != target.st.st_dev || st.st_ino != target.st.st_ino ||
+      st.st_uid != target.st.st_uid)
+    code = dos_error::kAccessDenied;
+  std::vector<char> buffer(std::size_t{1} << 16);
+  off_t size = 0;
+  while (code == 0) {
+    ssize_t n = read(in, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) code = dos_error::kDiskRead;
+    if (n <= 0) break;
+    code = WriteAll(out, buffer.data(), static_cast<std::size_t>(n));
+    size += n;
+  }
+  if (code == 0 && ftruncate(out, size) != 0) code = dos_error::kDiskWrite;
+  if (code == 0 && fsync(out) != 0 && errno != EINVAL) code = dos_error::kDiskWrite;
+  close(in);
+  if (close(out) != 0 && code == 0 && errno != EINTR) code = dos_error::kDiskWrite;
+  return code;
 }
 
 }  // namespace
@@ -347,6 +495,7 @@ int RealFileSystem::Open(const std::string& path, OpenMode mode, std::unique_ptr
   int flags = (mode == OpenMode::kRead ? O_RDONLY : O_RDWR) | O_NONBLOCK;
   if (mode == OpenMode::kCreate) flags |= O_CREAT | O_TRUNC;
   if (mode == OpenMode::kCreateNew) flags |= O_CREAT | O_EXCL;
+  if (int code = RefusedToRoot(host, mode)) return code;
   int fd = OpenRetrying(host, flags);
   if (fd < 0) {
     int error = errno;
@@ -369,29 +518,107 @@ int RealFileSystem::Open(const std::string& path, OpenMode mode, std::unique_ptr
 
 int RealFileSystem::Remove(const std::string& path) {
   std::string host;
-  if (int code = Map(path, &host)) return code;
+  if (int code = HostOf(path, &host)) return code;
   if (IsDirectoryAt(host)) return dos_error::kAccessDenied;
   Forget(host);
-  return unlink(host.c_str()) == 0 ? 0 : PathError(errno, host);
+  ending_signals::Held held;
+  if (unlink(host.c_str()) != 0) return PathError(errno, host);
+  Done(path);
+  return 0;
+}
+
+int RealFileSystem::HostOf(const std::string& path, std::string* host) const {
+  // A temporary beside a link's file lies outside the folder its path text
+  // names; its host path is known.
+  if (auto known = temporaries_.find(path); known != temporaries_.end()) {
+    *host = known->second.host;
+    return 0;
+  }
+  return Map(path, host);
+}
+
+void RealFileSystem::Done(const std::string& path) {
+  auto known = temporaries_.find(path);
+  if (known == temporaries_.end()) return;
+  ending_signals::ForgetTemporary(known->second.ticket);
+  if (known->second.lock >= 0) close(known->second.lock);
+  temporaries_.erase(known);
+}
+
+RealFileSystem::~RealFileSystem() {
+  for (const auto& [path, temporary] : temporaries_) {
+    ending_signals::ForgetTemporary(temporary.ticket);
+    if (temporary.lock >= 0) close(temporary.lock);
+  }
+}
+
+struct RealFileSystem::PreparedReplace {
+  PreparedReplace() = default;
+  PreparedReplace(const PreparedReplace&) = delete;
+  PreparedReplace& operator=(const PreparedReplace&) = delete;
+  ~PreparedReplace() {
+    if (old_file >= 0) close(old_file);
+  }
+
+  std::string from;
+  std::string host_from;
+  Target target;
+  bool in_place = false;  ///< several names share the file
+  /// The file being replaced, held open so that freeing its blocks (slow
+  /// on some file systems) comes after the renames, not inside them.
+  int old_file = -1;
+};
+
+int RealFileSystem::PrepareReplace(const std::string& from, const std::string& to,
+                                   PreparedReplace* step) {
+  step->from = from;
+  if (int code = HostOf(from, &step->host_from)) return code;
+  std::string host_to;
+  if (int code = Map(to, &host_to)) return code;
+  struct stat st;
+  if (stat(step->host_from.c_str(), &st) != 0) return PathError(errno, step->host_from);
+  if (S_ISDIR(st.st_mode)) return dos_error::kAccessDenied;
+  Target& target = step->target;
+  if (int code = ResolveTarget(host_to, &target)) return code;
+  if (int code = MayReplace(target)) return code;
+  step->in_place = target.exists && S_ISREG(target.st.st_mode) && target.st.st_nlink > 1;
+  if (step->in_place) return 0;
+  if (target.exists) step->old_file = OpenRetrying(target.path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+  if (target.exists && (st.st_uid != target.st.st_uid || st.st_gid != target.st.st_gid ||
+                        (st.st_mode & 07777) != (target.st.st_mode & 07777))) {
+    // Temporaries from CreateAside have these already.
+    const int fd = OpenRetrying(step->host_from, O_RDONLY | O_NOFOLLOW);
+    if (fd >= 0) {
+      TakeAttributes(fd, st, target.st);
+      close(fd);
+    }
+  } else if (auto known = temporaries_.find(from);
+             !target.exists && known != temporaries_.end() && known->second.default_mode) {
+    chmod(step->host_from.c_str(), 0666 & ~CurrentUmask());
+  }
+  return 0;
+}
+
+int RealFileSystem::CarryOut(const PreparedReplace& step) {
+  Forget(step.host_from);
+  Forget(step.target.path);
+  if (step.in_place) {
+    if (int code = RewriteInPlace(step.host_from, step.target)) return code;
+    unlink(step.host_from.c_str());
+  } else if (rename(step.host_from.c_str(), step.target.path.c_str()) != 0) {
+    // The caller synced the new file before this; a rename then leaves
+    // either the old file or the new one, whole, whatever happens.
+    return PathError(errno, step.target.path);
+  }
+  return 0;
 }
 
 int RealFileSystem::Replace(const std::string& from, const std::string& to) {
-  std::string host_from, host_to;
-  if (int code = Map(from, &host_from)) return code;
-  if (int code = Map(to, &host_to)) return code;
-  struct stat st;
-  if (stat(host_from.c_str(), &st) != 0) return PathError(errno, host_from);
-  if (S_ISDIR(st.st_mode)) return dos_error::kAccessDenied;
-  if (stat(host_to.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return dos_error::kAccessDenied;
-    // Best effort: the new contents are worth more than the old mode.
-    chmod(host_from.c_str(), st.st_mode & 07777);
-  }
-  // The caller syncs the new file before this; a rename then leaves either
-  // the old file or the new one, whole, whatever happens to the machine.
-  Forget(host_from);
-  Forget(host_to);
-  if (rename(host_from.c_str(), host_to.c_str()) != 0) return PathError(errno, host_to);
+  PreparedReplace step;
+  if (int code = PrepareReplace(from, to, &step)) return code;
+  ending_signals::Held held;
+  if (int code = CarryOut(step)) return code;
+  Done(from);
   return 0;
 }
 
@@ -471,27 +698,120 @@ int RealFileSystem::RemoveStaleTemporaries(const std::string& directory, std::in
   return 0;
 }
 
+int RealFileSystem::ReplaceTogether(const std::vector<std::pair<std::string, std::string>>& steps,
+                                    std::size_t* failed) {
+  // Every look-up first, so that the renames follow each other directly.
+  std::vector<PreparedReplace> prepared(steps.size());
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    *failed = i;
+    if (int code = PrepareReplace(steps[i].first, steps[i].second, &prepared[i])) return code;
+  }
+  ending_signals::Held held;
+  int code = 0;
+  std::size_t done = 0;
+  for (; done < prepared.size() && code == 0; ++done) {
+    *failed = done;
+    code = CarryOut(prepared[done]);
+  }
+  if (code != 0) --done;
+  for (std::size_t i = 0; i < done; ++i) Done(prepared[i].from);
+  return code;
+}
+
+int RealFileSystem::MakeTemporary(const std::string& host_dir, const std::string& dos_dir,
+                                  bool for_new_file, std::unique_ptr<File>* file,
+                                  std::string* path, int* fd_out) {
+  // The signals wait until the handler knows the name: none can leave it.
+  ending_signals::Held held;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = RandomName();
+    const std::string host_path = JoinPath(host_dir, name);
+    // Private until it has the target's owner and mode; a new file gets the
+    // umask's mode at once.
+    const int fd = OpenRetrying(host_path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW,
+                                for_new_file ? 0666 : 0600);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return PathError(errno, host_path);
+    // Locked while it lives, so that other runs' sweeps leave it alone. A
+    // sweep that came between the creation and the lock took the name away.
+    while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    struct stat st;
+    if (fstat(fd, &st) == 0 && st.st_nlink == 0) {
+      close(fd);
+      continue;
+    }
+    // The lock outlives the file handed out, which its user may close
+    // before the rename.
+    const int lock = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    Created(host_path);
+    const std::string dos_path = dos_dir.empty() || dos_dir.back() == '\\' ||
+                                         dos_dir.back() == '/' || dos_dir.back() == ':'
+                                     ? dos_dir + name
+                                     : dos_dir + "\\" + name;
+    Temporary& temporary = temporaries_[dos_path];
+    temporary.host = host_path;
+    temporary.ticket = ending_signals::RegisterTemporary(host_path);
+    temporary.lock = lock;
+    *fd_out = fd;
+    *file = std::make_unique<RealFile>(fd);
+    *path = dos_path;
+    return 0;
+  }
+  return dos_error::kFileExists;
+}
+
 int RealFileSystem::CreateTemporary(const std::string& directory, std::unique_ptr<File>* file,
                                     std::string* path) {
   std::string host;
   if (int code = Map(directory, &host)) return code;
   if (!IsDirectoryAt(host)) return dos_error::kPathNotFound;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = RandomName();
-    std::string host_path = host == "/" ? "/" + name : host + "/" + name;
-    int fd = OpenRetrying(host_path, O_RDWR | O_CREAT | O_EXCL);
-    if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) return PathError(errno, host_path);
-    Created(host_path);
-    *file = std::make_unique<RealFile>(fd);
-    if (directory.empty() || directory.back() == '\\' || directory.back() == '/') {
-      *path = directory + name;
-    } else {
-      *path = directory + "\\" + name;
-    }
-    return 0;
+  int fd = -1;
+  if (int code = MakeTemporary(host, directory, false, file, path, &fd)) return code;
+  // The file it replaces is not known yet.
+  temporaries_[*path].default_mode = true;
+  return 0;
+}
+
+int RealFileSystem::CreateAside(const std::string& target_path, std::unique_ptr<File>* file,
+                                std::string* path) {
+  std::string host;
+  if (int code = Map(target_path, &host)) return code;
+  Target target;
+  if (int code = ResolveTarget(host, &target)) return code;
+  if (int code = MayReplace(target)) return code;
+  const std::string dir = ParentOf(target.path);
+  SweepStaleTemporaries(dir);
+  const std::size_t cut = target_path.find_last_of("\\/:");
+  const std::string dos_dir = cut == std::string::npos ? std::string() : target_path.substr(0, cut + 1);
+  int fd = -1;
+  if (int code = MakeTemporary(dir, dos_dir, !target.exists, file, path, &fd)) return code;
+  if (target.exists) {
+    struct stat st;
+    if (fstat(fd, &st) == 0) TakeAttributes(fd, st, target.st);
   }
-  return dos_error::kFileExists;
+  return 0;
+}
+
+void RealFileSystem::SweepStaleTemporaries(const std::string& host_dir) {
+  if (!swept_.insert(host_dir).second) return;
+  std::optional<std::vector<std::string>> names = ListDirectory(host_dir);
+  if (!names) return;
+  bool removed = false;
+  for (const std::string& name : *names) {
+    if (!IsTemporaryName(name)) continue;
+    const std::string host_path = JoinPath(host_dir, name);
+    const int fd = OpenRetrying(host_path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) continue;
+    // A live run holds its lock; what nobody holds was left by a run that
+    // was killed or by a machine that went down.
+    struct stat st, now;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        lstat(host_path.c_str(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino)
+      removed |= unlink(host_path.c_str()) == 0;
+    close(fd);
+  }
+  if (removed) listings_.erase(host_dir);
 }
 
 int RealFileSystem::ListFiles(const std::string& directory, const std::string& suffix,

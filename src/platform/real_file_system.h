@@ -4,6 +4,7 @@
 #include <map>
 #include <unordered_map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,11 @@ namespace vx {
 /// DOSDRIVE_X, relative paths start at the process's current directory.
 class RealFileSystem : public FileSystem {
  public:
+  RealFileSystem() = default;
+  ~RealFileSystem() override;
+  RealFileSystem(const RealFileSystem&) = delete;
+  RealFileSystem& operator=(const RealFileSystem&) = delete;
+
   int Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* file) override;
   int Remove(const std::string& path) override;
   int Replace(const std::string& from, const std::string& to) override;
@@ -22,8 +28,19 @@ class RealFileSystem : public FileSystem {
   int RenameNew(const std::string& from, const std::string& to) override;
   int RemoveStaleTemporaries(const std::string& directory, std::int64_t age_seconds,
                              int* removed) override;
+  /// Private (mode 600) until Replace gives it what it replaces, or a new
+  /// file's mode. Locked while this object knows it.
   int CreateTemporary(const std::string& directory, std::unique_ptr<File>* file,
                       std::string* path) override;
+  /// Beside the file a symbolic link leads to; owner, group and mode are
+  /// set before anything is written. Stale temporaries of that folder (left
+  /// by a killed run, no longer locked) are removed first.
+  int CreateAside(const std::string& target, std::unique_ptr<File>* file,
+                  std::string* path) override;
+  /// A link stays a link; a file of several hard links is rewritten in
+  /// place, so that every name sees the new contents.
+  int ReplaceTogether(const std::vector<std::pair<std::string, std::string>>& steps,
+                      std::size_t* failed) override;
   int ListFiles(const std::string& directory, const std::string& suffix,
                 std::vector<std::string>* names) override;
   std::uint64_t DirectoryStamp(const std::string& directory) override;
@@ -56,6 +73,27 @@ class RealFileSystem : public FileSystem {
   /// After a removal or rename: the directory is listed afresh next time.
   void Forget(const std::string& host_path);
 
+  /// A temporary made here, by the path text handed out.
+  struct Temporary {
+    std::string host;
+    int ticket = -1;  ///< with the ending-signal handler
+    int lock = -1;    ///< holds the lock that marks it live
+    bool default_mode = false;  ///< a new file's mode is due when nothing is replaced
+  };
+  /// A replacement looked up and checked, ready to be carried out.
+  struct PreparedReplace;
+  int PrepareReplace(const std::string& from, const std::string& to, PreparedReplace* step);
+  int CarryOut(const PreparedReplace& step);
+  int MakeTemporary(const std::string& host_dir, const std::string& dos_dir, bool for_new_file,
+                    std::unique_ptr<File>* file, std::string* path, int* fd);
+  /// The host path of `path`, a temporary of this run or any other file.
+  int HostOf(const std::string& path, std::string* host) const;
+  /// After a temporary was renamed or removed.
+  void Done(const std::string& path);
+  void SweepStaleTemporaries(const std::string& host_dir);
+
+  std::map<std::string, Temporary> temporaries_;
+  std::set<std::string> swept_;
   mutable std::map<std::string, Listing> listings_;
   mutable std::string cwd_;
 };

@@ -104,7 +104,7 @@ void CheckWrite(Frame& frame, int code, std::string_view label, const std::strin
 }
 
 MessagesRaFile::MessagesRaFile(Frame& frame, const std::string& message_path, bool version1)
-    : frame_(frame), directory_(message_path), name_(message_path + "MESSAGES.RA"),
+    : frame_(frame), name_(message_path + "MESSAGES.RA"),
       version1_(version1) {}
 
 MessagesRaFile::~MessagesRaFile() { Discard(); }
@@ -119,7 +119,7 @@ std::uint16_t MessagesRaFile::WriteEmptyMessagesRA(const ControlSettings& settin
     if (code == 0) existing->Close();
     if (code != dos_error::kFileNotFound) CheckWrite(frame_, code, kEmptyLabel, name_);
   }
-  CheckWrite(frame_, files.CreateTemporary(directory_, &file_, &temporary_), kEmptyLabel, name_);
+  CheckWrite(frame_, files.CreateAside(name_, &file_, &temporary_), kEmptyLabel, name_);
   // The boards are written blank in one piece, then each area's record as
   // it comes (200 at most); the JAM part grows with the areas, so it is
   // held here and written whole.
@@ -200,13 +200,13 @@ void MessagesRaFile::Commit(std::string_view label) {
 }
 
 void MessagesRaFile::Discard() {
-  if (file_) {
-    file_->Close();
-    file_.reset();
-  }
   if (!temporary_.empty()) {
     frame_.platform().files.Remove(temporary_);
     temporary_.clear();
+  }
+  if (file_) {
+    file_->Close();
+    file_.reset();
   }
 }
 

@@ -128,7 +128,6 @@ class MessagesRaFile {
   void Discard();
 
   Frame& frame_;
-  std::string directory_;
   std::string name_;
   bool version1_;
   std::unique_ptr<File> file_;
