@@ -4,7 +4,7 @@
 
 #include "common/crc.h"
 #include "common/text.h"
-#include "config/area_file.h"
+#include "formats/area_file.h"
 #include "vxdump/dumps.h"
 
 namespace vx::dump {
