@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "common/record.h"
-#include "notify/stored_msg.h"
+#include "formats/stored_msg.h"
 #include "testing/area_file_writer.h"
 #include "testing/config_ra_writer.h"
 #include "testing/descriptions_writer.h"

@@ -21,8 +21,8 @@
 
 #include "common/record.h"
 #include "e2e.h"
+#include "formats/stored_msg.h"
 #include "fuzz/installation.h"
-#include "notify/stored_msg.h"
 
 namespace vx::e2e {
 namespace {

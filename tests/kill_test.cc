@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "e2e.h"
+#include "formats/stored_msg.h"
 #include "fuzz/installation.h"
-#include "notify/stored_msg.h"
 
 namespace vx::e2e {
 namespace {

@@ -39,6 +39,13 @@ struct AddressField {
   std::size_t offset;
 };
 
+/// The offset just past a field: the layouts check their sizes with these.
+template <typename T>
+constexpr std::size_t End(Field<T> field) { return field.offset + sizeof(T); }
+constexpr std::size_t End(TextField field) { return field.offset + field.width; }
+constexpr std::size_t End(CountedField field) { return field.offset + 1 + field.capacity; }
+constexpr std::size_t End(AddressField field) { return field.offset + 8; }
+
 /// Bounds-checked reads of a record in a byte buffer. Bytes past the end of
 /// the buffer read as zero.
 class RecordReader {

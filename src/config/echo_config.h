@@ -10,15 +10,24 @@
 
 #include "common/fido_address.h"
 #include "common/record.h"
-#include "config/area_file.h"
 #include "config/area_file_image.h"
-#include "config/node_file.h"
-#include "config/system_record.h"
+#include "formats/area_file.h"
+#include "formats/node_file.h"
+#include "formats/setup_vx.h"
 #include "platform/platform.h"
 
 namespace vx {
 
 class Frame;
+
+/// One area of the loaded list.
+struct AreaEntry {
+  std::uint32_t tag_crc = 0;
+  std::uint16_t number = 0;
+  std::uint32_t offset = 0;
+  std::array<std::uint8_t, 51> tag{};  ///< the record's tag field as stored (with the list only)
+  std::uint8_t group = 0;              ///< with the list only
+};
 
 /// The processor's configuration: SETUP.VX, the area index and list, the
 /// node index. Errors are kept in last_error / last_error_text; callers test

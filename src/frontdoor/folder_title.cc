@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "config/area_file.h"
 #include "config/area_file_image.h"
+#include "formats/area_file.h"
 
 namespace vx {
 namespace {

@@ -4,7 +4,6 @@
 #include <memory>
 #include <vector>
 
-#include "common/crc.h"
 #include "common/program_stop.h"
 #include "common/text.h"
 #include "frontdoor/aside_file.h"
@@ -34,10 +33,7 @@ std::size_t ReadUpTo(File& file, std::uint8_t* buffer, std::size_t size, std::ui
 }  // namespace
 
 void SealMailerRecord(RecordWriter& record) {
-  const std::uint8_t* bytes = record.bytes().data();
-  const std::size_t sealed = ms::kTrailerCrc.offset;
-  record.Set(ms::kHeaderCrc, Crc32(bytes + ms::kHeaderCrcFirst, sealed - ms::kHeaderCrcFirst));
-  record.Set(ms::kTrailerCrc, Crc32(bytes, sealed));
+  ms::Seal(record);
 }
 
 MailerSystemFile::MailerSystemFile(Platform& platform, std::string file_name)

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "common/record.h"
-#include "frontdoor/setup_fd_layout.h"
+#include "formats/mailer_system.h"
 #include "platform/platform.h"
 
 namespace vx {

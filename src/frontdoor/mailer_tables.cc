@@ -3,9 +3,9 @@
 #include <array>
 #include <cstring>
 
-#include "config/area_file.h"
 #include "config/area_file_image.h"
 #include "config/echo_config.h"
+#include "formats/area_file.h"
 
 namespace vx {
 

@@ -6,7 +6,7 @@
 
 #include "common/fido_address.h"
 #include "common/record.h"
-#include "frontdoor/setup_fd_layout.h"
+#include "formats/mailer_system.h"
 
 namespace vx {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/fido_address_text.h"
 #include "notify/command_line.h"
-#include "notify/fido_address_text.h"
 
 using namespace vx;
 

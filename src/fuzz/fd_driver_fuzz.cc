@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "formats/folder_fd.h"
 #include "frontdoor/fd_driver.h"
 #include "fuzz/fuzz_input.h"
 
@@ -33,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::uint8_t> written = world.fake.files.FileBytes("/c/FD/FOLDER.FD");
   if (code != 0 && written != folders) __builtin_trap();
   // A new one is whole records, each title ending within its field.
-  if (written != folders) world.CheckRecords(written, 122, 65, 41);
+  if (written != folders) world.CheckRecords(written, folder_record::kSize, folder_record::kTitle.offset,
+                                               folder_record::kTitle.width);
   return 0;
 }

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "common/frame.h"
+#include "formats/fd_sys.h"
 #include "fuzz/fuzz_input.h"
-#include "intermail/fd_sys_layout.h"
 #include "intermail/inter_mail_system.h"
 
 using namespace vx;

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "formats/mailer_system.h"
+#include "formats/stored_msg.h"
 #include "platform/path_mapping.h"
 
 namespace vx::fuzz {
@@ -115,7 +117,7 @@ void World::CheckWholeMessages(const std::map<std::string, std::vector<std::uint
     if (path.size() < 4 || !SameNameIgnoringCase(path.substr(path.size() - 4), ".MSG")) continue;
     const std::vector<std::uint8_t> bytes = fake.files.FileBytes(path);
     // Whole: the last line's CR LF and then the one zero that ends the text.
-    if (bytes.size() < 190 + 3 || bytes[bytes.size() - 3] != '\r' ||
+    if (bytes.size() < stored_msg::kSize + 3 || bytes[bytes.size() - 3] != '\r' ||
         bytes[bytes.size() - 2] != '\n' || bytes.back() != 0) {
       __builtin_trap();
     }
@@ -160,10 +162,13 @@ void World::CheckNoTemporaryLeft() {
 void World::CheckSealed(const std::string& host_path, const std::vector<std::uint8_t>& before) {
   const std::vector<std::uint8_t> after = fake.files.FileBytes(host_path);
   if (after == before) return;
-  constexpr std::size_t kRecord = 14699;
+  namespace ms = mailer_system;
+  constexpr std::size_t kRecord = ms::kSize;
+  constexpr std::size_t kSealed = ms::kTrailerCrc.offset;
   if (after.size() < kRecord) __builtin_trap();
-  if (Le32(after, 7) != Crc32(after.data() + 11, 14695 - 11)) __builtin_trap();
-  if (Le32(after, 14695) != Crc32(after.data(), 14695)) __builtin_trap();
+  if (Le32(after, ms::kHeaderCrc.offset) != Crc32(after.data() + ms::kHeaderCrcFirst, kSealed - ms::kHeaderCrcFirst))
+    __builtin_trap();
+  if (Le32(after, kSealed) != Crc32(after.data(), kSealed)) __builtin_trap();
   // What follows the record belongs to the mailer and is kept.
   if (before.size() > kRecord &&
       !std::equal(before.begin() + kRecord, before.end(), after.begin() + kRecord, after.end())) {

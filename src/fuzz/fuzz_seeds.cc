@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/area_file.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/installation.h"
 #include "testing/config_ra_writer.h"
@@ -59,7 +60,7 @@ int main(int argc, char** argv) {
 
     testing::AreaFile areas = InstallationAreas(small);
     seeds.Add("area_file", "list", {"\x01", Str(areas.Bytes()), Str(areas.IndexBytes())});
-    areas.record_length = 242;
+    areas.record_length = area_record::kSizeV100;
     areas.cut_at = areas.Bytes().size() - 100;
     seeds.Add("area_file", "v100_cut", {"\x01\x03", Str(areas.Bytes()), Str(areas.IndexBytes())});
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "formats/imfolder_cfg.h"
 #include "fuzz/fuzz_input.h"
 #include "intermail/im_driver.h"
 
@@ -33,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::uint8_t> written = world.fake.files.FileBytes("/c/IM/IMFOLDER.CFG");
   if (code != 0 && written != folders) __builtin_trap();
   // A new one is whole records, each title ending within its field.
-  if (written != folders) world.CheckRecords(written, 186, 106, 41);
+  if (written != folders) world.CheckRecords(written, im_folder_record::kSize, im_folder_record::kTitle.offset,
+                                               im_folder_record::kTitle.width);
   return 0;
 }

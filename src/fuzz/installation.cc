@@ -3,6 +3,9 @@
 #include <array>
 
 #include "common/record.h"
+#include "formats/fd_sys.h"
+#include "formats/mailer_system.h"
+#include "formats/setup_fd.h"
 #include "testing/config_ra_writer.h"
 #include "testing/descriptions_writer.h"
 
@@ -107,19 +110,21 @@ std::string InstallationDescriptions() {
 }
 
 Bytes MailerSystemFileBytes(const std::string& system_path, std::size_t tail, bool intermail) {
-  constexpr std::size_t kRecord = 14699;
+  namespace ms = mailer_system;
+  constexpr std::size_t kRecord = ms::kSize;
+  constexpr std::size_t kSealed = ms::kTrailerCrc.offset;
   Bytes bytes(kRecord + tail, 0);
   RecordWriter w(bytes.data(), kRecord);
-  w.Set(Field<std::uint16_t>{5}, std::uint16_t{0x0100});
-  w.SetText(TextField{9406, 71}, system_path);
+  w.Set(ms::kRevision, ms::kExpectedRevision);
+  w.SetText(ms::kSystemPath, system_path);
   // The first origin slot and address entry in use, the rest free.
-  w.SetText(TextField{6560, 61}, "Origin the mailer had");
-  w.SetAddress(AddressField{intermail ? 13829u : 9976u}, kMain);
+  w.SetText({ms::OriginSlotOffset(1), ms::kOriginSlot}, "Origin the mailer had");
+  w.SetAddress((intermail ? fd_sys::kAddresses : setup_fd::kAddresses).Entry(0), kMain);
   if (intermail) {
-    for (int n : {1, 3}) w.Set(Field<std::uint8_t>{10069 + 45 * static_cast<std::size_t>(n - 1)}, std::uint8_t{'x'});
+    for (int n : {1, 3}) w.Set(Field<std::uint8_t>{fd_sys::TenEntryOffset(n)}, std::uint8_t{'x'});
   }
-  w.Set(Field<std::uint32_t>{7}, Crc32(bytes.data() + 11, 14695 - 11));
-  w.Set(Field<std::uint32_t>{14695}, Crc32(bytes.data(), 14695));
+  w.Set(ms::kHeaderCrc, Crc32(bytes.data() + ms::kHeaderCrcFirst, kSealed - ms::kHeaderCrcFirst));
+  w.Set(ms::kTrailerCrc, Crc32(bytes.data(), kSealed));
   for (std::size_t i = kRecord; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7);
   return bytes;
 }

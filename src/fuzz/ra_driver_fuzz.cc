@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "formats/messages_ra.h"
 #include "fuzz/fuzz_input.h"
 #include "remoteaccess/ra_driver.h"
 
@@ -36,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool changed = old == bbs_files.end() ? world.fake.files.HasFile("/c/RA/MESSAGES.RA")
                                               : old->second != written;
   if (changed && code == 0 && parts[2].size() > 1) {
-    const std::size_t record = parts[2][1] == 1 ? 128 : 224;
-    if (written.size() % record != 0 || written.size() < 200 * record) __builtin_trap();
+    const std::size_t record = parts[2][1] == 1 ? message_area_v1::kSize : message_area::kSize;
+    if (written.size() % record != 0 || written.size() < kHudsonBoards * record) __builtin_trap();
   }
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/frame.h"
+#include "formats/setup_fd.h"
 #include "frontdoor/front_door_setup.h"
 #include "fuzz/fuzz_input.h"
 

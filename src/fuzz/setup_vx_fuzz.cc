@@ -4,7 +4,7 @@
 #include <string>
 
 #include "config/echo_config.h"
-#include "config/system_record.h"
+#include "formats/setup_vx.h"
 #include "fuzz/fuzz_input.h"
 
 using namespace vx;

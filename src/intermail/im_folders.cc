@@ -13,13 +13,13 @@
 #include "config/area_file_image.h"
 #include "config/descriptions.h"
 #include "config/echo_config.h"
+#include "formats/fd_sys.h"
+#include "formats/imfolder_cfg.h"
 #include "frontdoor/behaviour_flags.h"
 #include "frontdoor/folder_area.h"
 #include "frontdoor/folder_title.h"
 #include "frontdoor/mailer_run.h"
 #include "frontdoor/mailer_tables.h"
-#include "intermail/fd_sys_layout.h"
-#include "intermail/im_folder_record.h"
 #include "intermail/inter_mail_system.h"
 
 namespace vx {

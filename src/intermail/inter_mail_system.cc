@@ -1,7 +1,7 @@
 #include "intermail/inter_mail_system.h"
 
 #include "common/text.h"
-#include "intermail/fd_sys_layout.h"
+#include "formats/fd_sys.h"
 
 namespace vx {
 

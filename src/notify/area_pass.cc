@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "common/program_stop.h"
-#include "config/area_file.h"
+#include "formats/area_file.h"
 
 namespace vx {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "config/area_file.h"
+#include "formats/area_file.h"
 #include "testing/area_file_writer.h"
 #include "testing/fake_platform.h"
 

@@ -5,7 +5,7 @@
 #include <limits>
 #include <utility>
 
-#include "config/area_file.h"
+#include "formats/area_file.h"
 
 namespace vx {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "notify/fido_address_text.h"
+#include "common/fido_address_text.h"
 #include "notify/unlinked_report.h"
 #include "testing/area_file_writer.h"
 #include "testing/fake_platform.h"

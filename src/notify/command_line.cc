@@ -1,7 +1,7 @@
 #include "notify/command_line.h"
 
+#include "common/fido_address_text.h"
 #include "common/text.h"
-#include "notify/fido_address_text.h"
 
 namespace vx {
 

@@ -1,8 +1,8 @@
 #include "notify/msg_header.h"
 
 #include "config/echo_config.h"
-#include "config/node_file.h"
-#include "config/system_record.h"
+#include "formats/node_file.h"
+#include "formats/setup_vx.h"
 
 namespace vx {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "common/fido_address.h"
 #include "common/record.h"
-#include "notify/stored_msg.h"
+#include "formats/stored_msg.h"
 
 namespace vx {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "notify/fido_address_text.h"
+#include "common/fido_address_text.h"
 
 namespace vx {
 namespace {

@@ -1,10 +1,10 @@
 #include "notify/netmail_writer.h"
 
+#include "common/fido_address_text.h"
 #include "common/frame.h"
 #include "common/program_stop.h"
 #include "common/text.h"
-#include "config/node_file.h"
-#include "notify/fido_address_text.h"
+#include "formats/node_file.h"
 #include "notify/msg_date.h"
 
 namespace vx {

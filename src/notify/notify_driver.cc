@@ -4,14 +4,14 @@
 #include <memory>
 
 #include "common/dos_paths.h"
+#include "common/fido_address_text.h"
 #include "common/frame.h"
 #include "common/program_stop.h"
 #include "common/text.h"
 #include "config/echo_config.h"
-#include "config/node_file.h"
-#include "config/system_record.h"
+#include "formats/node_file.h"
+#include "formats/setup_vx.h"
 #include "notify/command_line.h"
-#include "notify/fido_address_text.h"
 #include "notify/notify_report.h"
 #include "notify/notify_run.h"
 #include "notify/rescan_semaphore.h"

@@ -2,14 +2,14 @@
 
 #include <memory>
 
+#include "common/fido_address_text.h"
 #include "common/frame.h"
 #include "common/program_stop.h"
 #include "common/text.h"
 #include "config/echo_config.h"
-#include "config/node_file.h"
-#include "config/system_record.h"
+#include "formats/node_file.h"
+#include "formats/setup_vx.h"
 #include "notify/area_pass.h"
-#include "notify/fido_address_text.h"
 #include "notify/msg_date.h"
 #include "notify/netmail_writer.h"
 #include "notify/report_lines.h"

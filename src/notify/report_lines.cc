@@ -1,9 +1,9 @@
 #include "notify/report_lines.h"
 
-#include "config/area_file.h"
+#include "common/fido_address_text.h"
 #include "config/echo_config.h"
-#include "config/system_record.h"
-#include "notify/fido_address_text.h"
+#include "formats/area_file.h"
+#include "formats/setup_vx.h"
 #include "notify/netmail_writer.h"
 
 namespace vx {

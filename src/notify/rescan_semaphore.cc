@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "common/program_stop.h"
-#include "config/system_record.h"
+#include "formats/setup_vx.h"
 
 namespace vx {
 namespace {

@@ -1,10 +1,10 @@
 #include "notify/unlinked_report.h"
 
+#include "common/fido_address_text.h"
 #include "common/text.h"
-#include "config/area_file.h"
 #include "config/echo_config.h"
-#include "config/node_file.h"
-#include "notify/fido_address_text.h"
+#include "formats/area_file.h"
+#include "formats/node_file.h"
 #include "notify/netmail_writer.h"
 #include "notify/report_lines.h"
 

@@ -10,22 +10,13 @@
 
 #include "common/fido_address.h"
 #include "common/record.h"
+#include "formats/config_ra.h"
 #include "platform/platform.h"
 #include "remoteaccess/control_file.h"
 
 namespace vx {
 
 class Frame;
-
-/// The start of CONFIG.RA, the BBS's system file: the part this program reads.
-namespace config_ra {
-constexpr std::size_t kSize = 1458;
-constexpr Field<std::uint8_t> kMinorVersion{0};
-constexpr Field<std::uint8_t> kMajorVersion{1};  ///< 1 = the 1.x layouts
-constexpr int kAddressCount = 10;
-/// Address table entry k = 0..9.
-constexpr AddressField Address(int k) { return {1178 + 8 * static_cast<std::size_t>(k)}; }
-}  // namespace config_ra
 
 /// What the BBS's installation told us.
 struct RaSystem {

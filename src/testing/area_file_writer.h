@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/fido_address.h"
-#include "config/area_file.h"
+#include "formats/area_file.h"
 
 namespace vx::testing {
 

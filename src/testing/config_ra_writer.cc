@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/record.h"
-#include "remoteaccess/ra_config.h"
+#include "formats/config_ra.h"
 
 namespace vx::testing {
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/fido_address.h"
+#include "formats/config_ra.h"
 
 namespace vx::testing {
 
@@ -16,7 +17,7 @@ struct ConfigRa {
   /// Address table entries from 0; at most 10, the rest are 0:0/0.0.
   std::vector<FidoAddress> addresses;
   /// Length of the file; the real one is longer than the part read.
-  std::size_t size = 1458;
+  std::size_t size = config_ra::kSize;
 
   std::vector<std::uint8_t> Bytes() const;
 };

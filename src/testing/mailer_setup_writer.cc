@@ -1,10 +1,9 @@
 #include "testing/mailer_setup_writer.h"
 
-#include "common/crc.h"
 #include "common/record.h"
-#include "frontdoor/mailer_reader_fields.h"
-#include "frontdoor/setup_fd_layout.h"
-#include "intermail/fd_sys_layout.h"
+#include "formats/fd_sys.h"
+#include "formats/mailer_system.h"
+#include "formats/setup_fd.h"
 
 namespace vx::testing {
 
@@ -33,11 +32,7 @@ std::vector<std::uint8_t> MailerSetup::Bytes() const {
   if (fd_sys_file)
     for (int n = 1; n <= fd_sys::kTenEntries; ++n)
       w.SetText({fd_sys::TenEntryOffset(n), fd_sys::kTenEntry}, ten_entries[static_cast<std::size_t>(n - 1)]);
-  if (seal) {
-    const std::size_t sealed = ms::kTrailerCrc.offset;
-    w.Set(ms::kHeaderCrc, Crc32(bytes.data() + ms::kHeaderCrcFirst, sealed - ms::kHeaderCrcFirst));
-    w.Set(ms::kTrailerCrc, Crc32(bytes.data(), sealed));
-  }
+  if (seal) ms::Seal(w);
   bytes.insert(bytes.end(), tail.begin(), tail.end());
   if (cut_at && *cut_at < bytes.size()) bytes.resize(*cut_at);
   return bytes;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/fido_address.h"
-#include "config/node_file.h"
+#include "formats/node_file.h"
 
 namespace vx::testing {
 

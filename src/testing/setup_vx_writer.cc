@@ -1,7 +1,7 @@
 #include "testing/setup_vx_writer.h"
 
 #include "common/record.h"
-#include "config/system_record.h"
+#include "formats/setup_vx.h"
 
 namespace vx::testing {
 

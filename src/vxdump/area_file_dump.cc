@@ -4,7 +4,7 @@
 
 #include "common/crc.h"
 #include "common/text.h"
-#include "config/area_file.h"
+#include "formats/area_file.h"
 #include "vxdump/dumps.h"
 
 namespace vx::dump {
@@ -88,7 +88,7 @@ void PrintLinks(const RecordReader& block, std::size_t record_length, std::size_
 std::vector<Block> PrintBlocks(const Source& source, Printer& out) {
   const RecordReader file = source.Reader();
   const std::size_t size = source.bytes.size();
-  if (size < fh::kSize) out.Warning("the header is cut short: " + Dec(size) + " of 6 bytes");
+  if (size < fh::kSize) out.Warning("the header is cut short: " + Dec(size) + " of " + Dec(fh::kSize) + " bytes");
   const std::size_t first = file.Get(fh::kFirstBlock);
   const std::size_t length = file.Get(fh::kRecordLength);
   const std::size_t slots = file.Get(fh::kLinkSlots);
@@ -96,7 +96,8 @@ std::vector<Block> PrintBlocks(const Source& source, Printer& out) {
   out.Field("header", "first block at " + Dec(first) + ", record length " + Dec(length) + ", " +
                           Dec(slots) + " link slots");
   if (length != ar::kSize && length != ar::kSizeV100)
-    out.Warning("record length " + Dec(length) + " is neither 244 nor 242");
+    out.Warning("record length " + Dec(length) + " is neither " + Dec(ar::kSize) + " nor " +
+                Dec(ar::kSizeV100));
   if (slots > area_link::kMaxSlots)
     out.Warning("more link slots than the programs hold (" + Dec(area_link::kMaxSlots) + ")");
   if (first < fh::kSize) out.Warning("the first block starts inside the header");

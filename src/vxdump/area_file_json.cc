@@ -1,7 +1,7 @@
 #include <map>
 
 #include "common/crc.h"
-#include "config/area_file.h"
+#include "formats/area_file.h"
 #include "vxdump/json_view.h"
 
 namespace vx::dump {

@@ -1,7 +1,7 @@
 #include <string>
 
 #include "common/text.h"
-#include "remoteaccess/ra_config.h"
+#include "formats/config_ra.h"
 #include "vxdump/dumps.h"
 
 namespace vx::dump {

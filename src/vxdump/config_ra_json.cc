@@ -1,4 +1,4 @@
-#include "remoteaccess/ra_config.h"
+#include "formats/config_ra.h"
 #include "vxdump/json_view.h"
 
 namespace vx::dump {

@@ -1,8 +1,8 @@
 #include <string>
 
 #include "common/text.h"
-#include "frontdoor/folder_record.h"
-#include "intermail/im_folder_record.h"
+#include "formats/folder_fd.h"
+#include "formats/imfolder_cfg.h"
 #include "vxdump/dumps.h"
 
 namespace vx::dump {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "common/record.h"
-#include "frontdoor/folder_record.h"
-#include "intermail/im_folder_record.h"
+#include "formats/folder_fd.h"
+#include "formats/imfolder_cfg.h"
 #include "vxdump/dump_fixture.h"
 
 namespace vx::dump {

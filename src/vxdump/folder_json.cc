@@ -1,5 +1,5 @@
-#include "frontdoor/folder_record.h"
-#include "intermail/im_folder_record.h"
+#include "formats/folder_fd.h"
+#include "formats/imfolder_cfg.h"
 #include "vxdump/json_view.h"
 
 namespace vx::dump {

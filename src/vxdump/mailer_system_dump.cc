@@ -1,10 +1,9 @@
 #include <string>
 
-#include "common/crc.h"
 #include "common/text.h"
-#include "frontdoor/mailer_reader_fields.h"
-#include "frontdoor/setup_fd_layout.h"
-#include "intermail/fd_sys_layout.h"
+#include "formats/fd_sys.h"
+#include "formats/mailer_system.h"
+#include "formats/setup_fd.h"
 #include "vxdump/dumps.h"
 
 namespace vx::dump {
@@ -24,11 +23,8 @@ void PrintChecksums(const Source& source, Printer& out) {
     return;
   }
   const std::uint8_t* bytes = source.bytes.data();
-  const std::size_t sealed = ms::kTrailerCrc.offset;
-  out.Field("header checksum",
-            Checksum(record.Get(ms::kHeaderCrc),
-                     Crc32(bytes + ms::kHeaderCrcFirst, sealed - ms::kHeaderCrcFirst)));
-  out.Field("trailer checksum", Checksum(record.Get(ms::kTrailerCrc), Crc32(bytes, sealed)));
+  out.Field("header checksum", Checksum(record.Get(ms::kHeaderCrc), ms::HeaderCrcOf(bytes)));
+  out.Field("trailer checksum", Checksum(record.Get(ms::kTrailerCrc), ms::TrailerCrcOf(bytes)));
 }
 
 void PrintSystemPath(const RecordReader& record, Printer& out) {

@@ -1,7 +1,6 @@
-#include "common/crc.h"
-#include "frontdoor/mailer_reader_fields.h"
-#include "frontdoor/setup_fd_layout.h"
-#include "intermail/fd_sys_layout.h"
+#include "formats/fd_sys.h"
+#include "formats/mailer_system.h"
+#include "formats/setup_fd.h"
 #include "vxdump/json_view.h"
 
 namespace vx::dump {
@@ -38,11 +37,8 @@ Json Common(const Source& source) {
     out["checksums"] = nullptr;
   } else {
     const std::uint8_t* bytes = source.bytes.data();
-    const std::size_t sealed = ms::kTrailerCrc.offset;
-    out["checksums"] = Json{
-        {"header", Checksum(record.Get(ms::kHeaderCrc),
-                            Crc32(bytes + ms::kHeaderCrcFirst, sealed - ms::kHeaderCrcFirst))},
-        {"trailer", Checksum(record.Get(ms::kTrailerCrc), Crc32(bytes, sealed))}};
+    out["checksums"] = Json{{"header", Checksum(record.Get(ms::kHeaderCrc), ms::HeaderCrcOf(bytes))},
+                            {"trailer", Checksum(record.Get(ms::kTrailerCrc), ms::TrailerCrcOf(bytes))}};
   }
   const std::string path = record.Text(ms::kSystemPath);
   out["system_path"] = JsonText(path);

@@ -2,8 +2,8 @@
 #include <string>
 
 #include "common/text.h"
-#include "remoteaccess/messages_ra.h"
-#include "remoteaccess/ra_config.h"
+#include "formats/config_ra.h"
+#include "formats/messages_ra.h"
 #include "vxdump/dumps.h"
 
 namespace vx::dump {

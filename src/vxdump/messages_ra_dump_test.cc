@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/record.h"
-#include "remoteaccess/messages_ra.h"
+#include "formats/messages_ra.h"
 #include "testing/config_ra_writer.h"
 #include "vxdump/dump_fixture.h"
 

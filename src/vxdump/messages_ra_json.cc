@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "remoteaccess/messages_ra.h"
-#include "remoteaccess/ra_config.h"
+#include "formats/config_ra.h"
+#include "formats/messages_ra.h"
 #include "vxdump/json_view.h"
 
 namespace vx::dump {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "common/text.h"
-#include "config/node_file.h"
-#include "config/system_record.h"
+#include "formats/node_file.h"
+#include "formats/setup_vx.h"
 #include "vxdump/dumps.h"
 
 namespace vx::dump {

@@ -1,8 +1,8 @@
 #include <map>
 #include <optional>
 
-#include "config/node_file.h"
-#include "config/system_record.h"
+#include "formats/node_file.h"
+#include "formats/setup_vx.h"
 #include "vxdump/dumps.h"
 #include "vxdump/json_view.h"
 

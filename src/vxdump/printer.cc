@@ -1,6 +1,6 @@
 #include "vxdump/printer.h"
 
-#include "notify/fido_address_text.h"
+#include "common/fido_address_text.h"
 #include "platform/screen.h"
 
 namespace vx::dump {

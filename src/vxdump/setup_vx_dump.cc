@@ -1,7 +1,7 @@
 #include <string>
 
 #include "common/text.h"
-#include "config/system_record.h"
+#include "formats/setup_vx.h"
 #include "vxdump/dumps.h"
 
 namespace vx::dump {

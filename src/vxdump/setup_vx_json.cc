@@ -1,4 +1,4 @@
-#include "config/system_record.h"
+#include "formats/setup_vx.h"
 #include "vxdump/dumps.h"
 #include "vxdump/json_view.h"
 

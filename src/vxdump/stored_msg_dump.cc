@@ -1,7 +1,7 @@
 #include <string>
 
 #include "common/text.h"
-#include "notify/stored_msg.h"
+#include "formats/stored_msg.h"
 #include "vxdump/dumps.h"
 
 namespace vx::dump {

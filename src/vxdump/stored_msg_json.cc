@@ -1,4 +1,4 @@
-#include "notify/stored_msg.h"
+#include "formats/stored_msg.h"
 #include "vxdump/json_view.h"
 
 namespace vx::dump {

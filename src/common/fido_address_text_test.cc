@@ -1,4 +1,4 @@
-#include "notify/fido_address_text.h"
+#include "common/fido_address_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,21 +1,23 @@
-#ifndef VX_INTERMAIL_FD_SYS_LAYOUT_H_
-#define VX_INTERMAIL_FD_SYS_LAYOUT_H_
+#ifndef VX_FORMATS_FD_SYS_H_
+#define VX_FORMATS_FD_SYS_H_
 
 #include <cstddef>
 
-#include "frontdoor/setup_fd_layout.h"
+#include "formats/mailer_system.h"
 
 /// InterMail's FD.SYS: the shared mailer record with its own tables.
 namespace vx::fd_sys {
-
-/// Entries 0..20.
-constexpr mailer_system::AddressTable kAddresses{13829, 21};
 
 /// Entry n = 1..10 of 45 bytes; present when its first byte is not 0.
 constexpr int kTenEntries = 10;
 constexpr std::size_t kTenEntry = 45;
 constexpr std::size_t TenEntryOffset(int n) { return 10069 + kTenEntry * static_cast<std::size_t>(n - 1); }
 
+/// Entries 0..20.
+constexpr mailer_system::AddressTable kAddresses{13829, 21};
+static_assert(TenEntryOffset(kTenEntries) + kTenEntry <= kAddresses.offset);
+static_assert(kAddresses.End() <= mailer_system::kTrailerCrc.offset);
+
 }  // namespace vx::fd_sys
 
-#endif  // VX_INTERMAIL_FD_SYS_LAYOUT_H_
+#endif  // VX_FORMATS_FD_SYS_H_

@@ -1,5 +1,5 @@
-#ifndef VX_FRONTDOOR_FOLDER_RECORD_H_
-#define VX_FRONTDOOR_FOLDER_RECORD_H_
+#ifndef VX_FORMATS_FOLDER_FD_H_
+#define VX_FORMATS_FOLDER_FD_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +21,8 @@ constexpr Field<std::uint32_t> kAccessMask{115};
 constexpr std::uint32_t kAccessAll = 0x000003FF;
 constexpr Field<std::uint8_t> kAka{119};
 constexpr Field<std::uint16_t> kBoard{120};
+static_assert(End(kBoard) == kSize);
 
 }  // namespace vx::folder_record
 
-#endif  // VX_FRONTDOOR_FOLDER_RECORD_H_
+#endif  // VX_FORMATS_FOLDER_FD_H_

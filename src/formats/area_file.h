@@ -1,7 +1,6 @@
-#ifndef VX_CONFIG_AREA_FILE_H_
-#define VX_CONFIG_AREA_FILE_H_
+#ifndef VX_FORMATS_AREA_FILE_H_
+#define VX_FORMATS_AREA_FILE_H_
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -16,6 +15,7 @@ constexpr Field<std::uint32_t> kTagCrc{0};
 constexpr Field<std::uint16_t> kNumber{4};
 constexpr Field<std::uint32_t> kOffset{6};
 constexpr std::size_t kMaxEntries = 6500;
+static_assert(End(kOffset) == kSize);
 }  // namespace area_index_entry
 
 /// The first bytes of AREAFILE.VX.
@@ -24,6 +24,7 @@ constexpr std::size_t kSize = 6;
 constexpr Field<std::uint16_t> kFirstBlock{0};
 constexpr Field<std::uint16_t> kRecordLength{2};
 constexpr Field<std::uint16_t> kLinkSlots{4};
+static_assert(End(kLinkSlots) == kSize);
 }  // namespace area_file_header
 
 /// A node connected to an area, after each AreaRecord.
@@ -31,6 +32,7 @@ namespace area_link {
 constexpr std::size_t kSize = 9;
 constexpr AddressField kAddress{0};
 constexpr std::size_t kMaxSlots = 500;  ///< what the programs' buffers hold
+static_assert(End(kAddress) + 1 == kSize);  // a byte the programs neither read nor set
 }  // namespace area_link
 
 namespace area_record {
@@ -57,17 +59,10 @@ constexpr Field<std::uint8_t> kStorageKind{242};
 constexpr std::uint8_t kStorageHudson = 1, kStorageMsg = 2, kStorageJam = 3;
 constexpr Field<std::uint8_t> kOptions2{243};
 constexpr std::uint8_t kOption2NotOffered = 0x04;
+static_assert(End(kAreaKind) == kSizeV100);
+static_assert(End(kOptions2) == kSize);
 }  // namespace area_record
-
-/// One area of the loaded list.
-struct AreaEntry {
-  std::uint32_t tag_crc = 0;
-  std::uint16_t number = 0;
-  std::uint32_t offset = 0;
-  std::array<std::uint8_t, 51> tag{};  ///< the record's tag field as stored (with the list only)
-  std::uint8_t group = 0;              ///< with the list only
-};
 
 }  // namespace vx
 
-#endif  // VX_CONFIG_AREA_FILE_H_
+#endif  // VX_FORMATS_AREA_FILE_H_

@@ -1,5 +1,5 @@
-#ifndef VX_INTERMAIL_IM_FOLDER_RECORD_H_
-#define VX_INTERMAIL_IM_FOLDER_RECORD_H_
+#ifndef VX_FORMATS_IMFOLDER_CFG_H_
+#define VX_FORMATS_IMFOLDER_CFG_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -24,7 +24,8 @@ constexpr Field<std::uint32_t> kBehaviour{158};
 constexpr Field<std::uint32_t> kFixed{166};
 constexpr std::uint32_t kFixedValue = 0xFFFFFFFF;
 constexpr Field<std::uint32_t> kAccessMask{170};
+static_assert(End(kAccessMask) + 12 == kSize);  // the reserved tail
 
 }  // namespace vx::im_folder_record
 
-#endif  // VX_INTERMAIL_IM_FOLDER_RECORD_H_
+#endif  // VX_FORMATS_IMFOLDER_CFG_H_

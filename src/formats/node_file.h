@@ -1,5 +1,5 @@
-#ifndef VX_CONFIG_NODE_FILE_H_
-#define VX_CONFIG_NODE_FILE_H_
+#ifndef VX_FORMATS_NODE_FILE_H_
+#define VX_FORMATS_NODE_FILE_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +15,7 @@ constexpr AddressField kAddress{0};
 constexpr Field<std::uint32_t> kOffset{8};
 constexpr std::size_t kMaxFileSize = 65535;  ///< one buffer with a 16-bit size
 constexpr std::size_t kMaxEntries = kMaxFileSize / kSize;
+static_assert(End(kOffset) == kSize);
 }  // namespace node_index_entry
 
 namespace node_record {
@@ -41,8 +42,10 @@ constexpr Field<std::uint32_t> kGroupsReadOnly{87};
 constexpr Field<std::uint16_t> kAreaMgrStatus{91};
 constexpr Field<std::uint8_t> kExtensionMode{93};
 constexpr Field<std::uint16_t> kDaysToKeep{94};
+static_assert(End(kRouteVia) <= kSizeV100);
+static_assert(End(kDaysToKeep) == kSize);
 }  // namespace node_record
 
 }  // namespace vx
 
-#endif  // VX_CONFIG_NODE_FILE_H_
+#endif  // VX_FORMATS_NODE_FILE_H_

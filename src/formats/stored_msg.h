@@ -1,5 +1,5 @@
-#ifndef VX_NOTIFY_STORED_MSG_H_
-#define VX_NOTIFY_STORED_MSG_H_
+#ifndef VX_FORMATS_STORED_MSG_H_
+#define VX_FORMATS_STORED_MSG_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +29,7 @@ constexpr Field<std::uint16_t> kOrigPoint{182};
 constexpr Field<std::uint16_t> kReplyTo{184};
 constexpr Field<std::uint16_t> kAttribute{186};
 constexpr Field<std::uint16_t> kNextReply{188};
+static_assert(End(kNextReply) == kSize);
 
 /// Attribute bits.
 constexpr std::uint16_t kPrivate = 0x0001;
@@ -39,4 +40,4 @@ constexpr std::uint16_t kHold = 0x0200;
 
 }  // namespace vx::stored_msg
 
-#endif  // VX_NOTIFY_STORED_MSG_H_
+#endif  // VX_FORMATS_STORED_MSG_H_

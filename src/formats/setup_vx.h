@@ -1,5 +1,5 @@
-#ifndef VX_CONFIG_SYSTEM_RECORD_H_
-#define VX_CONFIG_SYSTEM_RECORD_H_
+#ifndef VX_FORMATS_SETUP_VX_H_
+#define VX_FORMATS_SETUP_VX_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -52,6 +52,12 @@ constexpr Field<std::uint8_t> AkaMatchIndex(int i) { return {3923 + 5 * static_c
 constexpr int kAkaCount = 32;
 constexpr AddressField Aka(int k) { return {5067 + 8 * static_cast<std::size_t>(k - 1)}; }
 
+// The current revision is the middle one with the AKA table appended; the
+// bytes after the table are not read.
+static_assert(Aka(1).offset == kMiddleSize);
+static_assert(End(AkaMatchIndex(kAkaMatchRules)) <= kOldestSize);
+static_assert(End(Aka(kAkaCount)) <= kSize);
+
 }  // namespace vx::system_record
 
-#endif  // VX_CONFIG_SYSTEM_RECORD_H_
+#endif  // VX_FORMATS_SETUP_VX_H_
