@@ -94,16 +94,16 @@ int EchoConfig::LoadAreaIndex(bool with_list) {
   std::unique_ptr<File> file;
   if (int code = platform_.files.Open(ConfigFile("AREAFILE.VXX"), OpenMode::kRead, &file);
       code != 0) {
-    last_error_text = Counted(IndexOpenErrorText(code, index_name));
-    last_error = static_cast<std::int16_t>(code);
+    error_text = Counted(IndexOpenErrorText(code, index_name));
+    error_code = static_cast<std::int16_t>(code);
     return 0;
   }
   std::uint64_t file_size = 0;
   CheckIo(file->Size(&file_size), kIndexSizeLocation);
   if (file_size / ie::kSize > ie::kMaxEntries) {
-    last_error_text = "Index file too large (AREAFILE.VXX).";
+    error_text = "Index file too large (AREAFILE.VXX).";
     CheckIo(file->Close(), kIndexCloseLocation);
-    last_error = 255;
+    error_code = 255;
     return 0;
   }
   // No program sets a negative slot count; one would only shrink the buffer.
@@ -112,8 +112,8 @@ int EchoConfig::LoadAreaIndex(bool with_list) {
   const std::uint64_t size = static_cast<std::uint64_t>(slots) * ie::kSize;
   if (size > platform_.memory.LargestFreeBlock()) {
     CheckIo(file->Close(), kIndexCloseLocation);
-    last_error = 250;
-    last_error_text = "Not enough memory available to read AREAFILE.VXX";
+    error_code = 250;
+    error_text = "Not enough memory available to read AREAFILE.VXX";
     return 0;
   }
   std::vector<std::uint8_t> buffer(size, 0);
@@ -136,8 +136,8 @@ int EchoConfig::LoadAreaIndex(bool with_list) {
 
   std::unique_ptr<File> areas;
   if (platform_.files.Open(ConfigFile("AREAFILE.VX"), OpenMode::kRead, &areas) != 0) {
-    last_error = 250;
-    last_error_text = "Unable to open AREAFILE.VX";
+    error_code = 250;
+    error_text = "Unable to open AREAFILE.VX";
     return area_count;
   }
   std::uint64_t areas_size = 0;

@@ -61,8 +61,8 @@ void WriteFoldersFD(Frame& frame, const EchoConfig& config, FrontDoorSetup& setu
             250);
   }
   DescriptionTable descriptions;
-  if (switches.external && !descriptions.LoadDescriptions(platform, "VX2IM.DES") &&
-      !descriptions.LoadDescriptions(platform, "VX2RA.DES"))
+  if (switches.external && descriptions.LoadDescriptions(platform, "VX2IM.DES") != 0 &&
+      descriptions.LoadDescriptions(platform, "VX2RA.DES") != 0)
     StopRun(frame, "Unable to read external descriptions file", colour::kYellow, true,
             kNothingWritten);
 

@@ -139,7 +139,8 @@ bool MsgIdSerials::Reserve(const std::string& key, std::uint32_t from, Block& bl
     done = WriteTable(table);
     if (done) block = {first, first + size - 1, block.issued, size};
   }
-  if (file_) file_->Unlock();
+  // Closing the file lets go of the lock as well.
+  if (file_) (void)file_->Unlock();
   if (!done) {
     // The clock alone from here on: what this run issued so far stays
     // below what it goes on with.
@@ -165,8 +166,10 @@ void MsgIdSerials::Finish() {
     }
     if (changed) WriteTable(table);
   }
-  file_->Unlock();
-  file_->Close();
+  // Handing back unused serials only saves numbers: where it fails, the
+  // larger reservation written before they were issued stays.
+  (void)file_->Unlock();
+  CloseUnchecked(*file_);
   file_.reset();
 }
 
