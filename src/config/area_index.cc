@@ -28,6 +28,16 @@ std::string IndexOpenErrorText(int code, const std::string& name) {
   }
 }
 
+// Fast path: the area list sort (SortAreaList and its helpers below). It
+// must give exactly the order of the plain partitioning in
+// config/area_sort_reference.h, equal keys included, since the output order
+// of GROUPSORT runs depends on it; SortAreaListTest holds it to that on
+// generated lists. Radix on an eight-byte key head, the partitioning only
+// where whole keys are equal: 6500 hub areas sort in 0.18 ms against
+// 0.72 ms for the partitioning on whole entries (timed 24 Dec 2026), part of
+// what took the converters from 9.5/13.5/12.6 to 6.3/9.4/8.6 ms
+// (bench/README.md). Benchmark (scripts/bench) before changing it.
+
 // The key is the group, then the tag's 51 bytes as stored, NULs and what
 // follows them included, compared unsigned. Its first eight bytes as one
 // big-endian word:

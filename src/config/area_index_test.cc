@@ -11,6 +11,7 @@
 #include "common/crc.h"
 #include "common/program_stop.h"
 #include "common/text.h"
+#include "config/area_sort_reference.h"
 #include "config/echo_config.h"
 #include "testing/area_file_writer.h"
 #include "testing/fake_platform.h"
@@ -258,19 +259,6 @@ TEST_F(AreaIndexTest, EqualKeysEndWhereThePartitioningLeavesThem) {
   }
 }
 
-/// The partitioning written out on plain keys, for comparison.
-void ReferenceSort(std::vector<std::pair<std::string, int>>& a, int low, int high) {
-  int i = low, j = high;
-  const std::string pivot = a[static_cast<std::size_t>((low + high) / 2)].first;
-  do {
-    while (a[static_cast<std::size_t>(i)].first < pivot) ++i;
-    while (pivot < a[static_cast<std::size_t>(j)].first) --j;
-    if (i <= j) std::swap(a[static_cast<std::size_t>(i++)], a[static_cast<std::size_t>(j--)]);
-  } while (i <= j);
-  if (low < j) ReferenceSort(a, low, j);
-  if (i < high) ReferenceSort(a, i, high);
-}
-
 TEST(SortAreaListTest, MatchesThePartitioningOnGeneratedLists) {
   FakePlatform fake;
   std::mt19937 random(20240611);
@@ -301,7 +289,7 @@ TEST(SortAreaListTest, MatchesThePartitioningOnGeneratedLists) {
         }
         cfg.area_count = static_cast<std::uint16_t>(size);
         cfg.SortAreaList(1, size);
-        ReferenceSort(reference, 1, size);
+        ReferenceAreaSort(reference, 1, size);
         std::vector<int> expected;
         for (std::size_t n = 1; n < reference.size(); ++n) expected.push_back(reference[n].second);
         ASSERT_EQ(Numbers(cfg), expected) << size << " " << distinct << " " << prefix;

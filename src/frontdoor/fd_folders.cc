@@ -81,6 +81,7 @@ void WriteFoldersFD(Frame& frame, const EchoConfig& config, FrontDoorSetup& setu
   RecordStream file(folders, kFolderWriteLocation);
   for (int i = 1; i <= count; ++i) {
     const AreaPlace place = PlaceOfArea(config, i, switches.groupsort);
+    // Fast path, held to the plain walk: see AreaFileImage::Prefetch.
     if (switches.groupsort && i < count)
       image->Prefetch(PlaceOfArea(config, i + 1, true).offset, record_size);
     RecordReader area;

@@ -103,6 +103,7 @@ void WriteFoldersIM(Frame& frame, EchoConfig& config, InterMailSystem& system,
   for (int i = 1; i <= count; ++i) {
     if (i % kTimeSliceEvery == 0) frame.ReleaseTimeSlice();
     const AreaPlace place = PlaceOfArea(config, i, switches.groupsort);
+    // Fast path, held to the plain walk: see AreaFileImage::Prefetch.
     if (switches.groupsort && i < count)
       image->Prefetch(PlaceOfArea(config, i + 1, true).offset, record_read + area_link::kSize);
     RecordReader area;
