@@ -54,7 +54,7 @@ class AreaPass {
   void ReadHeader();
   /// In place of ReadHeader: the whole file in one read when it fits the
   /// memory kept; false, nothing read, when it does not or its size is unknown.
-  bool ReadWhole();
+  [[nodiscard]] bool ReadWhole();
   /// The version of the open file (see File::Version).
   [[nodiscard]] int Version(FileVersion* version);
   std::uint16_t first_block() const { return first_block_; }

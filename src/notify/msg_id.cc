@@ -164,10 +164,11 @@ void MsgIdSerials::Finish() {
       kept->second = std::max(block.issued, block.first - 1);
       changed = true;
     }
-    if (changed) WriteTable(table);
+    // Handing back unused serials only saves numbers: where it fails, the
+    // larger reservation written before they were issued stays.
+    if (changed) (void)WriteTable(table);
   }
-  // Handing back unused serials only saves numbers: where it fails, the
-  // larger reservation written before they were issued stays.
+  // Closing lets go of the lock as well, and nothing more is written.
   (void)file_->Unlock();
   CloseUnchecked(*file_);
   file_.reset();
