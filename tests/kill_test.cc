@@ -328,17 +328,18 @@ TEST(NotifyKillTest, AnEndingSignalLeavesTheLogOfTheMessagesWritten) {
     for (const std::string& name : ListDir(netmail)) std::remove((netmail + "/" + name).c_str());
   };
   ASSERT_EQ(Installation::Wait(installation.Start(log)), 0);
-  const std::size_t all = ListDir(netmail).size();
+  // The messages alone: the hidden MSGID state file has no progress line.
+  const std::size_t all = ListVisible(netmail).size();
   ASSERT_GT(all, 100u);
   for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
     SCOPED_TRACE(strsignal(signal_number));
     clear_netmail();
     const pid_t pid = installation.Start(log);
     // A quarter of the messages written, whatever the machine's speed.
-    while (ListDir(netmail).size() < all / 4) SleepMicroseconds(200);
+    while (ListVisible(netmail).size() < all / 4) SleepMicroseconds(200);
     kill(pid, signal_number);
     ASSERT_EQ(Installation::Wait(pid), 128 + signal_number);
-    const std::size_t written = ListDir(netmail).size();
+    const std::size_t written = ListVisible(netmail).size();
     const Bytes bytes = ReadFile(log);
     const std::string text(bytes.begin(), bytes.end());
     std::size_t lines = 0;
