@@ -328,6 +328,7 @@ TEST(NotifyKillTest, AnEndingSignalLeavesTheLogOfTheMessagesWritten) {
     for (const std::string& name : ListDir(netmail)) std::remove((netmail + "/" + name).c_str());
   };
   ASSERT_EQ(Installation::Wait(installation.Start(log)), 0);
+  // The messages alone: the hidden MSGID state file has no progress line.
   const std::size_t all = ListVisible(netmail).size();
   ASSERT_GT(all, 100u);
   for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {

@@ -24,6 +24,15 @@ constexpr std::uint32_t UpdateCrc32(std::uint8_t byte, std::uint32_t crc) {
   return kCrc32Table[(crc ^ byte) & 0xFF] ^ (crc >> 8);
 }
 
+// Fast path: CRC-32 eight bytes at a step (slicing by eight) and the
+// upper-casing of a word at a time (UpperBlock), for the tags of every area
+// and the sealed mailer records. They must equal UpdateCrc32 byte by byte
+// with a..z alone upper-cased; CrcTest.EightByteStepsAgreeWithByteSteps
+// holds them to that for every length and kind of byte. Timed 24 Dec 2026:
+// a CRC of 1 MiB 1.98 -> 0.44 ms, UpperCrc32 of 6500 hub tags 128 -> 77 us;
+// part of the converters' 9.5/13.5/12.6 -> 6.3/9.4/8.6 ms
+// (bench/README.md). Benchmark (scripts/bench) before changing them.
+
 /// Tables for eight bytes at a step: [k][n] is the CRC of byte n followed
 /// by k zero bytes.
 constexpr std::array<std::array<std::uint32_t, 256>, 8> MakeCrc32Slices() {

@@ -14,11 +14,11 @@ constexpr char kCtrlZ = '\x1A';
 }  // namespace
 
 TextFileReader::~TextFileReader() {
-  if (file_) file_->Close();
+  if (file_) CloseUnchecked(*file_);
 }
 
 int TextFileReader::Open(FileSystem& files, const std::string& path) {
-  if (file_) file_->Close();
+  if (file_) CloseUnchecked(*file_);
   file_.reset();
   data_.clear();
   position_ = 0;

@@ -29,7 +29,7 @@ class TextFileReader {
   TextFileReader& operator=(const TextFileReader&) = delete;
 
   /// Returns the DOS error code of the open.
-  int Open(FileSystem& files, const std::string& path);
+  [[nodiscard]] int Open(FileSystem& files, const std::string& path);
   bool AtEnd();
   /// The next line, at most 255 characters (the rest of a longer line is
   /// dropped). False at the end of the file.

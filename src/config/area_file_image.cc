@@ -66,6 +66,14 @@ void AreaFileImage::Release() {
   loaded_ = false;
 }
 
+// Fast path: the sorted folder walks of VX2FD and VX2IM (fd_folders.cc,
+// im_folders.cc) jump about the image in group order, so each asks for the
+// next record's cache lines while it converts this one. A hint only: it
+// must change nothing a run does. The drivers' tests
+// AreaFileReadRecordByRecordGivesTheSameRun compare GROUPSORT runs from the
+// image with runs read record by record, where this does nothing. Part of
+// the converters' 9.5/13.5/12.6 -> 6.3/9.4/8.6 ms (bench/README.md).
+// Benchmark (scripts/bench) before changing it.
 void AreaFileImage::Prefetch(std::uint64_t offset, std::size_t length) const {
   if (!loaded_ || offset >= size_) return;
   const std::size_t end = static_cast<std::size_t>(std::min<std::uint64_t>(offset + length, size_));

@@ -16,8 +16,9 @@ namespace vx {
 /// past the end of the record read as zeros.
 void CopyRecordBytes(const RecordReader& record, std::size_t offset, std::span<std::uint8_t> out);
 
-/// A failed seek or read of the area file; code 0 = none.
-struct AreaFileError {
+/// A failed seek or read of the area file; code 0 = none. The code alone
+/// would not say which of the two run-time error locations applies.
+struct [[nodiscard]] AreaFileError {
   int code = 0;
   bool in_seek = false;
 };

@@ -28,6 +28,16 @@ std::string IndexOpenErrorText(int code, const std::string& name) {
   }
 }
 
+// Fast path: the area list sort (SortAreaList and its helpers below). It
+// must give exactly the order of the plain partitioning in
+// config/area_sort_reference.h, equal keys included, since the output order
+// of GROUPSORT runs depends on it; SortAreaListTest holds it to that on
+// generated lists. Radix on an eight-byte key head, the partitioning only
+// where whole keys are equal: 6500 hub areas sort in 0.18 ms against
+// 0.72 ms for the partitioning on whole entries (timed 24 Dec 2026), part of
+// what took the converters from 9.5/13.5/12.6 to 6.3/9.4/8.6 ms
+// (bench/README.md). Benchmark (scripts/bench) before changing it.
+
 // The key is the group, then the tag's 51 bytes as stored, NULs and what
 // follows them included, compared unsigned. Its first eight bytes as one
 // big-endian word:
@@ -94,16 +104,16 @@ int EchoConfig::LoadAreaIndex(bool with_list) {
   std::unique_ptr<File> file;
   if (int code = platform_.files.Open(ConfigFile("AREAFILE.VXX"), OpenMode::kRead, &file);
       code != 0) {
-    last_error_text = Counted(IndexOpenErrorText(code, index_name));
-    last_error = static_cast<std::int16_t>(code);
+    error_text = Counted(IndexOpenErrorText(code, index_name));
+    error_code = static_cast<std::int16_t>(code);
     return 0;
   }
   std::uint64_t file_size = 0;
   CheckIo(file->Size(&file_size), kIndexSizeLocation);
   if (file_size / ie::kSize > ie::kMaxEntries) {
-    last_error_text = "Index file too large (AREAFILE.VXX).";
+    error_text = "Index file too large (AREAFILE.VXX).";
     CheckIo(file->Close(), kIndexCloseLocation);
-    last_error = 255;
+    error_code = 255;
     return 0;
   }
   // No program sets a negative slot count; one would only shrink the buffer.
@@ -112,8 +122,8 @@ int EchoConfig::LoadAreaIndex(bool with_list) {
   const std::uint64_t size = static_cast<std::uint64_t>(slots) * ie::kSize;
   if (size > platform_.memory.LargestFreeBlock()) {
     CheckIo(file->Close(), kIndexCloseLocation);
-    last_error = 250;
-    last_error_text = "Not enough memory available to read AREAFILE.VXX";
+    error_code = 250;
+    error_text = "Not enough memory available to read AREAFILE.VXX";
     return 0;
   }
   std::vector<std::uint8_t> buffer(size, 0);
@@ -136,8 +146,8 @@ int EchoConfig::LoadAreaIndex(bool with_list) {
 
   std::unique_ptr<File> areas;
   if (platform_.files.Open(ConfigFile("AREAFILE.VX"), OpenMode::kRead, &areas) != 0) {
-    last_error = 250;
-    last_error_text = "Unable to open AREAFILE.VX";
+    error_code = 250;
+    error_text = "Unable to open AREAFILE.VX";
     return area_count;
   }
   std::uint64_t areas_size = 0;

@@ -11,6 +11,7 @@
 #include "common/crc.h"
 #include "common/program_stop.h"
 #include "common/text.h"
+#include "config/area_sort_reference.h"
 #include "config/echo_config.h"
 #include "testing/area_file_writer.h"
 #include "testing/fake_platform.h"
@@ -98,8 +99,8 @@ TEST_F(AreaIndexTest, OpenFailuresAreWordedByTheirCode) {
     EchoConfig cfg(p);
     cfg.config_dir = "C:\\VX\\";
     EXPECT_EQ(cfg.LoadAreaIndex(true), 0) << c.code;
-    EXPECT_EQ(cfg.last_error, c.code);
-    EXPECT_EQ(cfg.last_error_text, c.text);
+    EXPECT_EQ(cfg.error_code, c.code);
+    EXPECT_EQ(cfg.error_text, c.text);
     EXPECT_EQ(cfg.area_count, 0);
   }
 }
@@ -107,8 +108,8 @@ TEST_F(AreaIndexTest, OpenFailuresAreWordedByTheirCode) {
 TEST_F(AreaIndexTest, MissingIndexWithoutDirectory) {
   config.config_dir = "";
   EXPECT_EQ(config.LoadAreaIndex(false), 0);
-  EXPECT_EQ(config.last_error, dos_error::kFileNotFound);
-  EXPECT_EQ(config.last_error_text, "Unable to open AREAFILE.VXX (not found)");
+  EXPECT_EQ(config.error_code, dos_error::kFileNotFound);
+  EXPECT_EQ(config.error_text, "Unable to open AREAFILE.VXX (not found)");
 }
 
 TEST_F(AreaIndexTest, WithoutListKeepsIndexOrderAndLeavesTagsUnset) {
@@ -116,7 +117,7 @@ TEST_F(AreaIndexTest, WithoutListKeepsIndexOrderAndLeavesTagsUnset) {
   file.areas = {Area("ZETA", 'B', 7), Area("ALPHA", 'A', 3), Area("MID", 'A', 12)};
   InstallIndex(file.IndexBytes());  // no AREAFILE.VX: it must not be needed
   ASSERT_EQ(config.LoadAreaIndex(false), 3);
-  EXPECT_EQ(config.last_error, 0) << config.last_error_text;
+  EXPECT_EQ(config.error_code, 0) << config.error_text;
   ASSERT_EQ(config.area_list.size(), 3u);
   const std::vector<AreaIndexSpec> index = file.IndexEntries();
   for (std::size_t i = 0; i < 3; ++i) {
@@ -152,12 +153,12 @@ TEST_F(AreaIndexTest, IndexSizeLimits) {
     const int got = cfg.LoadAreaIndex(false);
     if (c.count < 0) {
       EXPECT_EQ(got, 0) << c.bytes;
-      EXPECT_EQ(cfg.last_error, 255);
-      EXPECT_EQ(cfg.last_error_text, "Index file too large (AREAFILE.VXX).");
+      EXPECT_EQ(cfg.error_code, 255);
+      EXPECT_EQ(cfg.error_text, "Index file too large (AREAFILE.VXX).");
       EXPECT_EQ(cfg.area_count, 0);
     } else {
       EXPECT_EQ(got, c.count) << c.bytes;
-      EXPECT_EQ(cfg.last_error, 0) << c.bytes;
+      EXPECT_EQ(cfg.error_code, 0) << c.bytes;
       ASSERT_EQ(cfg.area_list.size(), static_cast<std::size_t>(c.count));
       if (c.count > 0) {
         EXPECT_EQ(cfg.area_list.back().number, c.count);
@@ -183,13 +184,13 @@ TEST_F(AreaIndexTest, IndexMustFitTheLargestFreeBlock) {
     fake.memory.largest = c.largest;
     if (c.loads) {
       EXPECT_EQ(cfg.LoadAreaIndex(false), 10) << c.largest;
-      EXPECT_EQ(cfg.last_error, 0);
+      EXPECT_EQ(cfg.error_code, 0);
       EXPECT_EQ(cfg.area_index.size(), 10u * (10 + c.extra));
       EXPECT_EQ(cfg.area_count, 10);
     } else {
       EXPECT_EQ(cfg.LoadAreaIndex(false), 0) << c.largest;
-      EXPECT_EQ(cfg.last_error, 250);
-      EXPECT_EQ(cfg.last_error_text, "Not enough memory available to read AREAFILE.VXX");
+      EXPECT_EQ(cfg.error_code, 250);
+      EXPECT_EQ(cfg.error_text, "Not enough memory available to read AREAFILE.VXX");
     }
   }
 }
@@ -209,7 +210,7 @@ TEST_F(AreaIndexTest, WithListReadsTagsAndGroupsInEveryLayout) {
     EchoConfig cfg(platform);
     cfg.config_dir = "C:\\VX\\";
     ASSERT_EQ(cfg.LoadAreaIndex(true), 4);
-    EXPECT_EQ(cfg.last_error, 0) << cfg.last_error_text;
+    EXPECT_EQ(cfg.error_code, 0) << cfg.error_text;
     EXPECT_EQ(Tags(cfg), (std::vector<std::string>{"A:OS2", "B:ZZZ", "C:DOS", "C:LINUX"}))
         << l.record_length << " " << l.link_slots;
     // The entries travel whole: number and offset stay with their tag.
@@ -258,19 +259,6 @@ TEST_F(AreaIndexTest, EqualKeysEndWhereThePartitioningLeavesThem) {
   }
 }
 
-/// The partitioning written out on plain keys, for comparison.
-void ReferenceSort(std::vector<std::pair<std::string, int>>& a, int low, int high) {
-  int i = low, j = high;
-  const std::string pivot = a[static_cast<std::size_t>((low + high) / 2)].first;
-  do {
-    while (a[static_cast<std::size_t>(i)].first < pivot) ++i;
-    while (pivot < a[static_cast<std::size_t>(j)].first) --j;
-    if (i <= j) std::swap(a[static_cast<std::size_t>(i++)], a[static_cast<std::size_t>(j--)]);
-  } while (i <= j);
-  if (low < j) ReferenceSort(a, low, j);
-  if (i < high) ReferenceSort(a, i, high);
-}
-
 TEST(SortAreaListTest, MatchesThePartitioningOnGeneratedLists) {
   FakePlatform fake;
   std::mt19937 random(20240611);
@@ -301,7 +289,7 @@ TEST(SortAreaListTest, MatchesThePartitioningOnGeneratedLists) {
         }
         cfg.area_count = static_cast<std::uint16_t>(size);
         cfg.SortAreaList(1, size);
-        ReferenceSort(reference, 1, size);
+        ReferenceAreaSort(reference, 1, size);
         std::vector<int> expected;
         for (std::size_t n = 1; n < reference.size(); ++n) expected.push_back(reference[n].second);
         ASSERT_EQ(Numbers(cfg), expected) << size << " " << distinct << " " << prefix;
@@ -341,8 +329,8 @@ TEST_F(AreaIndexTest, MissingAreaFileLeavesTheListWithoutTags) {
   file.areas = {Area("B", 'B'), Area("A", 'A')};
   InstallIndex(file.IndexBytes());
   EXPECT_EQ(config.LoadAreaIndex(true), 2);
-  EXPECT_EQ(config.last_error, 250);
-  EXPECT_EQ(config.last_error_text, "Unable to open AREAFILE.VX");
+  EXPECT_EQ(config.error_code, 250);
+  EXPECT_EQ(config.error_text, "Unable to open AREAFILE.VX");
   EXPECT_EQ(Numbers(config), (std::vector<int>{1, 2}));
   EXPECT_EQ(config.area_list[0].group, 0);
 }
@@ -350,12 +338,12 @@ TEST_F(AreaIndexTest, MissingAreaFileLeavesTheListWithoutTags) {
 TEST_F(AreaIndexTest, EmptyIndexWithListStillOpensTheAreaFile) {
   InstallIndex({});
   EXPECT_EQ(config.LoadAreaIndex(true), 0);
-  EXPECT_EQ(config.last_error, 250);
+  EXPECT_EQ(config.error_code, 250);
   Install(AreaFile{});
   EchoConfig cfg(platform);
   cfg.config_dir = "C:\\VX\\";
   EXPECT_EQ(cfg.LoadAreaIndex(true), 0);
-  EXPECT_EQ(cfg.last_error, 0);
+  EXPECT_EQ(cfg.error_code, 0);
   EXPECT_TRUE(cfg.area_list.empty());
 }
 
@@ -369,7 +357,7 @@ TEST_F(AreaIndexTest, DamagedAreaFileGivesTheBytesThatExistAndZeros) {
   file.index = index;
   Install(file);
   ASSERT_EQ(config.LoadAreaIndex(true), 5);
-  EXPECT_EQ(config.last_error, 0) << config.last_error_text;
+  EXPECT_EQ(config.error_code, 0) << config.error_text;
   EXPECT_EQ(Tags(config),
             (std::vector<std::string>{std::string(1, '\0') + ":", std::string(1, '\0') + ":",
                                       std::string(1, '\0') + ":THIRD", "B:FIRST", "C:SECOND"}));

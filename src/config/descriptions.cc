@@ -28,9 +28,10 @@ DescriptionEntry::DescriptionEntry(std::uint32_t crc, std::string_view descripti
   std::copy_n(description.begin(), length, chars.begin());
 }
 
-bool DescriptionTable::LoadDescriptions(Platform& platform, const std::string& file_name) {
+int DescriptionTable::LoadDescriptions(Platform& platform, const std::string& file_name) {
   TextFileReader reader;
-  if (reader.Open(platform.files, ProgramDirectory(platform) + file_name) != 0) return false;
+  if (int code = reader.Open(platform.files, ProgramDirectory(platform) + file_name); code != 0)
+    return code;
   std::string read;
   entries_.reserve(kMaxEntries);
   // Sized once for what the file can hold, not doubled along the way; a
@@ -50,7 +51,7 @@ bool DescriptionTable::LoadDescriptions(Platform& platform, const std::string& f
   }
   // Once the table is full the rest of the file is not read.
   reader.Close();
-  return true;
+  return 0;
 }
 
 const DescriptionEntry* DescriptionTable::FindDescription(std::uint32_t tag_crc) const {

@@ -33,10 +33,10 @@ class DescriptionTable {
   static constexpr std::size_t kMaxText = DescriptionEntry::kMaxText;
   static constexpr std::uint32_t kEntryBytes = 45;
 
-  /// Adds the entries of `file_name` in the program's own directory; false
-  /// when it cannot be opened. A line that finds no memory for its entry is
-  /// dropped.
-  bool LoadDescriptions(Platform& platform, const std::string& file_name);
+  /// Adds the entries of `file_name` in the program's own directory; the
+  /// DOS code of a failed open, 0 once read. A line that finds no memory for
+  /// its entry is dropped.
+  [[nodiscard]] int LoadDescriptions(Platform& platform, const std::string& file_name);
   /// The last entry with this tag CRC, or null.
   const DescriptionEntry* FindDescription(std::uint32_t tag_crc) const;
   /// The first entry with this tag CRC, or null.

@@ -32,7 +32,7 @@ class DescriptionsTest : public ::testing::Test {
     fake.files.AddFile("/opt/vx/" + name, file.Bytes());
   }
   bool Load(const std::string& name = "VX2RA.DES") {
-    return table.LoadDescriptions(platform, name);
+    return table.LoadDescriptions(platform, name) == 0;
   }
 
   FakePlatform fake;
@@ -211,7 +211,7 @@ TEST_F(DescriptionsTest, AFullTableLeavesTheRestOfTheFileUnread) {
   testing::FaultyFileSystem files(fake.files);
   // The tail of the file could not be read at all: nothing asks for it.
   Platform p{files, fake.screen, fake.machine, fake.environment, fake.clock, fake.memory, fake.breaks};
-  ASSERT_TRUE(table.LoadDescriptions(p, "VX2RA.DES"));
+  ASSERT_EQ(table.LoadDescriptions(p, "VX2RA.DES"), 0);
   EXPECT_EQ(table.entries().size(), 5000u);
   std::size_t asked = 0, closes = 0;
   for (const auto& op : files.log()) {
@@ -255,7 +255,7 @@ TEST_F(DescriptionsTest, LinesWithoutMemoryAreDroppedWithoutHarm) {
     ShrinkingMemory memory(t, c.start, c.largest_only);
     Platform p{fake.files, fake.screen, fake.machine, fake.environment,
                fake.clock, memory, fake.breaks};
-    EXPECT_TRUE(t.LoadDescriptions(p, "VX2RA.DES"));
+    EXPECT_EQ(t.LoadDescriptions(p, "VX2RA.DES"), 0);
     Entries expected;
     for (long long n = 1; n <= static_cast<long long>(c.stored); ++n)
       expected.push_back({"TAG" + Dec(n), "Text " + Dec(n)});

@@ -21,7 +21,7 @@ EchoConfig::~EchoConfig() = default;
 void EchoConfig::LocateConfigDir() {
   std::unique_ptr<File> file;
   if (platform_.files.Open("SETUP.VX", OpenMode::kRead, &file) == 0) {
-    file->Close();
+    CloseUnchecked(*file);
     return;
   }
   std::string dir = platform_.environment.Get("VX").value_or("");
@@ -42,8 +42,8 @@ void EchoConfig::ReadSystemFile() {
   const std::string name = config_dir + "SETUP.VX";
   std::unique_ptr<File> file;
   if (platform_.files.Open(ConfigFile("SETUP.VX"), OpenMode::kRead, &file) != 0) {
-    last_error_text = Counted("Unable to open " + name + " (Not Found).");
-    last_error = 255;
+    error_text = Counted("Unable to open " + name + " (Not Found).");
+    error_code = 255;
     return;
   }
   system_record.fill(0);
@@ -66,13 +66,13 @@ void EchoConfig::ReadSystemFile() {
     case system_record::kSize:
       break;
     default:
-      last_error_text = Counted("Error reading " + name);
-      last_error = 255;
+      error_text = Counted("Error reading " + name);
+      error_code = 255;
       return;
   }
   if (System().Get(system_record::kRevision) != system_record::kExpectedRevision) {
-    last_error_text = Counted("Error reading " + name + " file revision mismatch");
-    last_error = 255;
+    error_text = Counted("Error reading " + name + " file revision mismatch");
+    error_code = 255;
     return;
   }
   std::uint8_t major = MajorVersion(), minor = MinorVersion();
@@ -101,7 +101,7 @@ FidoAddress EchoConfig::Aka(int k) const {
 }
 
 int EndAfterSystemFileError(Frame& frame, std::unique_ptr<EchoConfig>& config) {
-  frame.StatusLine(config->last_error_text, colour::kLightRed);
+  frame.StatusLine(config->error_text, colour::kLightRed);
   config.reset();
   frame.ShowCursor();
   frame.SetCursor(1, frame.status_row);

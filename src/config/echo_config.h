@@ -30,7 +30,7 @@ struct AreaEntry {
 };
 
 /// The processor's configuration: SETUP.VX, the area index and list, the
-/// node index. Errors are kept in last_error / last_error_text; callers test
+/// node index. Errors are kept in error_code / error_text; callers test
 /// them after each step.
 class EchoConfig {
  public:
@@ -84,8 +84,8 @@ class EchoConfig {
   std::vector<std::uint8_t> node_index;  ///< NODEFILE.VXX image
 
   std::array<std::uint8_t, system_record::kSize> system_record{};
-  std::int16_t last_error = 0;
-  std::string last_error_text;
+  std::int16_t error_code = 0;
+  std::string error_text;
   std::string config_dir;  ///< ConfigDir: empty or upper case ending in '\'
   std::string config_dir_as_written;  ///< ConfigDir in the case of the VX value
 

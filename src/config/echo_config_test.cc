@@ -35,7 +35,7 @@ TEST_F(SystemFileTest, CurrentDirectoryWinsOverTheVariable) {
   fake.files.AddFile("/home/sysop/setup.vx", setup.Bytes());
   fake.environment.variables["VX"] = "/elsewhere";
   EchoConfig& c = Read();
-  EXPECT_EQ(c.last_error, 0) << c.last_error_text;
+  EXPECT_EQ(c.error_code, 0) << c.error_text;
   EXPECT_EQ(c.config_dir, "");
   EXPECT_EQ(c.netmail_dir, "C:\\NET\\");
 }
@@ -45,7 +45,7 @@ TEST_F(SystemFileTest, VariableIsCutAtItsFirstBlankAndNormalised) {
   fake.files.AddFile("/dos/c/vx/SETUP.VX", SetupVx{}.Bytes());
   fake.environment.variables["VX"] = "c:/vx 2";
   EchoConfig& c = Read();
-  EXPECT_EQ(c.last_error, 0) << c.last_error_text;
+  EXPECT_EQ(c.error_code, 0) << c.error_text;
   EXPECT_EQ(c.config_dir, "C:\\VX\\");
 }
 
@@ -55,7 +55,7 @@ TEST_F(SystemFileTest, TheVariableIsLookedUpAsWrittenAndShownInUpperCase) {
   fake.files.SetUnlistable("/home/fido", true);
   fake.environment.variables["VX"] = "/home/fido/Mail/vx";
   EchoConfig& c = Read();
-  EXPECT_EQ(c.last_error, 0) << c.last_error_text;
+  EXPECT_EQ(c.error_code, 0) << c.error_text;
   EXPECT_EQ(c.config_dir, "\\HOME\\FIDO\\MAIL\\VX\\");
   EXPECT_EQ(c.ConfigFile("AREAFILE.VX"), "\\home\\fido\\Mail\\vx\\AREAFILE.VX");
 
@@ -65,8 +65,8 @@ TEST_F(SystemFileTest, TheVariableIsLookedUpAsWrittenAndShownInUpperCase) {
 
   fake.environment.variables["VX"] = "/home/fido/Mail/old";
   EchoConfig& missing = Read();
-  EXPECT_EQ(missing.last_error, 255);
-  EXPECT_EQ(missing.last_error_text,
+  EXPECT_EQ(missing.error_code, 255);
+  EXPECT_EQ(missing.error_text,
             "Unable to open \\HOME\\FIDO\\MAIL\\OLD\\SETUP.VX (Not Found).");
 }
 
@@ -101,8 +101,8 @@ TEST_F(SystemFileTest, ErrorTexts) {
     Platform p = f.platform();
     EchoConfig config(p);
     config.ReadSystemFile();
-    EXPECT_EQ(config.last_error, 255) << c.name;
-    EXPECT_EQ(config.last_error_text, c.text) << c.name;
+    EXPECT_EQ(config.error_code, 255) << c.name;
+    EXPECT_EQ(config.error_text, c.text) << c.name;
   }
 }
 
@@ -130,7 +130,7 @@ TEST_F(SystemFileTest, RevisionsAndTheirAkaTables) {
     Platform p = f.platform();
     EchoConfig config(p);
     config.ReadSystemFile();
-    ASSERT_EQ(config.last_error, 0) << config.last_error_text;
+    ASSERT_EQ(config.error_code, 0) << config.error_text;
     EXPECT_EQ(config.MajorVersion(), c.major);
     for (int k = 1; k <= 32; ++k) {
       FidoAddress expected = k <= c.akas_kept ? akas[static_cast<std::size_t>(k - 1)] : FidoAddress{};
@@ -143,7 +143,7 @@ TEST_F(SystemFileTest, LongerFileIsReadAsTheCurrentRevision) {
   std::vector<std::uint8_t> bytes = SetupVx{}.Bytes();
   bytes.resize(6000, 0xEE);
   fake.files.AddFile("/home/sysop/SETUP.VX", bytes);
-  EXPECT_EQ(Read().last_error, 0);
+  EXPECT_EQ(Read().error_code, 0);
 }
 
 TEST_F(SystemFileTest, LayoutFlagsFollowTheVersion) {
@@ -171,7 +171,7 @@ TEST_F(SystemFileTest, LayoutFlagsFollowTheVersion) {
     Platform p = f.platform();
     EchoConfig config(p);
     config.ReadSystemFile();
-    ASSERT_EQ(config.last_error, 0);
+    ASSERT_EQ(config.error_code, 0);
     EXPECT_EQ(config.layout_v100, c.v100) << int(c.major) << "." << int(c.minor);
     EXPECT_EQ(config.layout_v101, c.v101) << int(c.major) << "." << int(c.minor);
     EXPECT_EQ(config.layout_v102, c.v102) << int(c.major) << "." << int(c.minor);
@@ -191,7 +191,7 @@ TEST_F(SystemFileTest, PickAka) {
   setup.aka_rules = {{2, 281, 2}, {2, 0, 1}, {3, 40, 0}};
   fake.files.AddFile("/home/sysop/SETUP.VX", setup.Bytes());
   EchoConfig& c = Read();
-  ASSERT_EQ(c.last_error, 0);
+  ASSERT_EQ(c.error_code, 0);
   EXPECT_EQ(c.PickAka(2, 281), 3);  // first rule, its own net
   EXPECT_EQ(c.PickAka(2, 999), 2);  // net 0 matches every net of the zone
   EXPECT_EQ(c.PickAka(3, 30), 4);   // rule for another net skipped; AKA of the zone
@@ -206,7 +206,7 @@ TEST_F(SystemFileTest, MiddleRevisionWithoutAkaOfTheZoneGivesOne) {
   setup.akas = {{2, 280, 1, 0}};
   fake.files.AddFile("/home/sysop/SETUP.VX", setup.Bytes());
   EchoConfig& c = Read();
-  ASSERT_EQ(c.last_error, 0);
+  ASSERT_EQ(c.error_code, 0);
   EXPECT_EQ(c.PickAka(2, 280), 1);
   EXPECT_EQ(c.PickAka(5, 1), 1);
 }

@@ -36,8 +36,8 @@ int EchoConfig::LoadNodeIndex() {
   std::unique_ptr<File> file;
   if (int code = platform_.files.Open(ConfigFile("NODEFILE.VXX"), OpenMode::kRead, &file);
       code != 0) {
-    last_error_text = Counted(OpenErrorText(code, name, " (not found)"));
-    last_error = static_cast<std::int16_t>(code);
+    error_text = Counted(OpenErrorText(code, name, " (not found)"));
+    error_code = static_cast<std::int16_t>(code);
     return 0;
   }
   std::uint64_t size = 0;
@@ -46,14 +46,14 @@ int EchoConfig::LoadNodeIndex() {
   // taken modulo 65536, so it is refused instead.
   if (size > ie::kMaxFileSize) {
     CheckIo(file->Close(), kIndexCloseLocation);
-    last_error = 255;
-    last_error_text = "Index file too large (NODEFILE.VXX).";
+    error_code = 255;
+    error_text = "Index file too large (NODEFILE.VXX).";
     return 0;
   }
   if (size > platform_.memory.LargestFreeBlock()) {
     CheckIo(file->Close(), kIndexCloseLocation);
-    last_error = 250;
-    last_error_text = "Not Enough memory available.";
+    error_code = 250;
+    error_text = "Not Enough memory available.";
     return 0;
   }
   std::vector<std::uint8_t> buffer(size, 0);
@@ -79,8 +79,8 @@ void EchoConfig::LookupNode(std::span<std::uint8_t, node_record::kSize> record, 
   std::unique_ptr<File> file;
   if (int code = platform_.files.Open(ConfigFile("NODEFILE.VX"), OpenMode::kRead, &file);
       code != 0) {
-    last_error_text = Counted(OpenErrorText(code, name, ""));
-    last_error = static_cast<std::int16_t>(code);
+    error_text = Counted(OpenErrorText(code, name, ""));
+    error_code = static_cast<std::int16_t>(code);
     return;
   }
   const std::uint32_t offset = NodeIndexEntry(found).Get(node_index_entry::kOffset);

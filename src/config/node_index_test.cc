@@ -99,8 +99,8 @@ TEST_F(NodeIndexTest, OpenFailuresAreWordedByTheirCode) {
       cfg.LookupNode(r, 2, 280, 100, 0, count);
       EXPECT_EQ(ZoneOf(r), 0);
     }
-    EXPECT_EQ(cfg.last_error, c.code) << c.file << " " << c.code;
-    EXPECT_EQ(cfg.last_error_text, c.text);
+    EXPECT_EQ(cfg.error_code, c.code) << c.file << " " << c.code;
+    EXPECT_EQ(cfg.error_text, c.text);
   }
 }
 
@@ -121,12 +121,12 @@ TEST_F(NodeIndexTest, IndexSizeLimits) {
     const int got = cfg.LoadNodeIndex();
     if (c.count < 0) {
       EXPECT_EQ(got, 0) << c.bytes;
-      EXPECT_EQ(cfg.last_error, 255);
-      EXPECT_EQ(cfg.last_error_text, "Index file too large (NODEFILE.VXX).");
+      EXPECT_EQ(cfg.error_code, 255);
+      EXPECT_EQ(cfg.error_text, "Index file too large (NODEFILE.VXX).");
       EXPECT_TRUE(cfg.node_index.empty());
     } else {
       EXPECT_EQ(got, c.count) << c.bytes;
-      EXPECT_EQ(cfg.last_error, 0);
+      EXPECT_EQ(cfg.error_code, 0);
       EXPECT_EQ(cfg.node_index.size(), c.bytes);
       if (c.count > 0) {
         EXPECT_EQ(cfg.NodeIndexEntry(c.count).Address(node_index_entry::kAddress).net,
@@ -142,13 +142,13 @@ TEST_F(NodeIndexTest, IndexMustFitTheLargestFreeBlock) {
   Install(file);
   fake.memory.largest = 119;
   EXPECT_EQ(config.LoadNodeIndex(), 0);
-  EXPECT_EQ(config.last_error, 250);
-  EXPECT_EQ(config.last_error_text, "Not Enough memory available.");
+  EXPECT_EQ(config.error_code, 250);
+  EXPECT_EQ(config.error_text, "Not Enough memory available.");
   fake.memory.largest = 120;
   EchoConfig cfg(platform);
   cfg.config_dir = "C:\\VX\\";
   EXPECT_EQ(cfg.LoadNodeIndex(), 10);
-  EXPECT_EQ(cfg.last_error, 0);
+  EXPECT_EQ(cfg.error_code, 0);
 }
 
 TEST_F(NodeIndexTest, LookupIsAnExactMatchAndTheFirstInIndexOrder) {
@@ -187,7 +187,7 @@ TEST_F(NodeIndexTest, LookupIsAnExactMatchAndTheFirstInIndexOrder) {
       EXPECT_EQ(RecordReader(r).Get(node_record::kDaysToKeep), 14);
     }
   }
-  EXPECT_EQ(config.last_error, 0) << config.last_error_text;
+  EXPECT_EQ(config.error_code, 0) << config.error_text;
 }
 
 TEST_F(NodeIndexTest, EmptyIndexNeverOpensTheNodeFile) {
@@ -196,7 +196,7 @@ TEST_F(NodeIndexTest, EmptyIndexNeverOpensTheNodeFile) {
   EXPECT_EQ(count, 0);
   EXPECT_EQ(ZoneOf(Lookup({2, 280, 100, 0}, count)), 0);
   EXPECT_EQ(ZoneOf(Lookup({0, 0, 0, 0}, count)), 0);
-  EXPECT_EQ(config.last_error, 0);
+  EXPECT_EQ(config.error_code, 0);
   EXPECT_TRUE(Opened("NODEFILE.VXX"));  // the log does see the opens
   EXPECT_FALSE(Opened("NODEFILE.VX"));
 }
@@ -236,7 +236,7 @@ TEST_F(NodeIndexTest, DamagedNodeFileGivesTheBytesThatExistAndZeros) {
   EXPECT_TRUE(std::all_of(cut.begin() + 11, cut.end(), [](std::uint8_t b) { return b == 0; }));
   Record gone = Lookup({2, 280, 3, 0}, count);
   EXPECT_TRUE(std::all_of(gone.begin(), gone.end(), [](std::uint8_t b) { return b == 0; }));
-  EXPECT_EQ(config.last_error, 0);
+  EXPECT_EQ(config.error_code, 0);
 }
 
 TEST_F(NodeIndexTest, IoFailuresEndWithTheRunTimeErrorStop) {

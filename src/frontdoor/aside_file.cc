@@ -15,7 +15,7 @@ int AsideFile::Create(const std::string& target) {
   Drop();
   std::unique_ptr<File> existing;
   if (int code = files_.Open(target, OpenMode::kReadWrite, &existing); code == 0) {
-    existing->Close();
+    CloseUnchecked(*existing);
   } else if (code != dos_error::kFileNotFound) {
     return code;
   }
@@ -77,11 +77,12 @@ int CommitTogether(AsideFile& first, AsideFile& second, int* failed) {
 
 void AsideFile::Drop() {
   if (!temporary_.empty()) {
-    files_.Remove(temporary_);
+    // One that cannot go now is swept as stale by a later run.
+    (void)files_.Remove(temporary_);
     temporary_.clear();
   }
   if (file_) {
-    file_->Close();
+    CloseUnchecked(*file_);
     file_.reset();
   }
 }

@@ -25,19 +25,19 @@ class AsideFile {
 
   /// Starts the new version of `target`. An existing target that may not be
   /// written is refused, as truncating it would be.
-  int Create(const std::string& target);
+  [[nodiscard]] int Create(const std::string& target);
   /// Appends; a short write counts as a disk write error.
-  int Write(const void* data, std::size_t size);
+  [[nodiscard]] int Write(const void* data, std::size_t size);
   /// Forces the bytes out; the new version is then complete, still aside.
-  int Finish();
+  [[nodiscard]] int Finish();
   /// Finish, then puts the new version in place.
-  int Commit();
+  [[nodiscard]] int Commit();
   /// Removes the new version; the target stays as it was.
   void Drop();
 
  private:
   friend int CommitTogether(AsideFile& first, AsideFile& second, int* failed);
-  int Close();
+  [[nodiscard]] int Close();
 
   FileSystem& files_;
   std::unique_ptr<File> file_;
@@ -51,7 +51,7 @@ class AsideFile {
 /// a reader, or a run cut short, finds the old pair or the new one. Returns
 /// 0, or the failure's code with `*failed` telling which of the two failed
 /// (the first is in place only when the second failed going in).
-int CommitTogether(AsideFile& first, AsideFile& second, int* failed);
+[[nodiscard]] int CommitTogether(AsideFile& first, AsideFile& second, int* failed);
 
 /// Records on their way into an aside file, gathered into pieces of 64 KiB
 /// that are written as they fill: a run needs no image of the whole file,

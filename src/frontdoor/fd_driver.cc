@@ -26,11 +26,11 @@ int Body(Frame& frame) {
 
   auto config = std::make_unique<EchoConfig>(platform);
   config->ReadSystemFile();
-  if (config->last_error > 0) return EndAfterSystemFileError(frame, config);
+  if (config->error_code > 0) return EndAfterSystemFileError(frame, config);
   frame.StatusLine(VersionLine(*config), colour::kCyan);
 
   const int count = config->LoadAreaIndex(switches.groupsort);
-  if (config->last_error > 0) StopRun(frame, config->last_error_text, colour::kLightRed, true, 255);
+  if (config->error_code > 0) StopRun(frame, config->error_text, colour::kLightRed, true, 255);
 
   FrontDoorSetup setup(platform);
   setup.Load();

@@ -62,8 +62,8 @@ void WriteFoldersFD(Frame& frame, const EchoConfig& config, FrontDoorSetup& setu
             250);
   }
   DescriptionTable descriptions;
-  if (switches.external && !descriptions.LoadDescriptions(platform, "VX2IM.DES") &&
-      !descriptions.LoadDescriptions(platform, "VX2RA.DES"))
+  if (switches.external && descriptions.LoadDescriptions(platform, "VX2IM.DES") != 0 &&
+      descriptions.LoadDescriptions(platform, "VX2RA.DES") != 0)
     StopRun(frame, "Unable to read external descriptions file", colour::kYellow, true,
             kNothingWritten);
 
@@ -82,6 +82,7 @@ void WriteFoldersFD(Frame& frame, const EchoConfig& config, FrontDoorSetup& setu
   RecordStream file(folders, kFolderWriteLocation);
   for (int i = 1; i <= count; ++i) {
     const AreaPlace place = PlaceOfArea(config, i, switches.groupsort);
+    // Fast path, held to the plain walk: see AreaFileImage::Prefetch.
     if (switches.groupsort && i < count)
       image->Prefetch(PlaceOfArea(config, i + 1, true).offset, record_size);
     RecordReader area;

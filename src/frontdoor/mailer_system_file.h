@@ -41,7 +41,7 @@ class MailerSystemFile {
   /// system file is the error state, both files staying as they were; the
   /// result is the folder file's code (0, or its failure after the system
   /// file went in).
-  int SaveWith(AsideFile& folders);
+  [[nodiscard]] int SaveWith(AsideFile& folders);
   /// The checksum step: reports a sealing that Save had to leave undone.
   void UpdateChecksums();
 

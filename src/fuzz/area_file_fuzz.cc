@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int i = 1; i <= count; ++i) {
     if (config.AreaIndexEntry(i).size() != area_index_entry::kSize) __builtin_trap();
   }
-  if (with_list && config.last_error == 0) {
+  if (with_list && config.error_code == 0) {
     // Sorted by group, then by the whole tag field.
     auto key = [](const AreaEntry& e) {
       return std::make_pair(e.group, std::string(e.tag.begin(), e.tag.end()));

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   world.Put("/c/BIN/VX2RA.DES", std::string(reinterpret_cast<const char*>(data), size));
   DescriptionTable table;
   bool loaded = false;
-  fuzz::Guarded([&] { loaded = table.LoadDescriptions(world.platform, "VX2RA.DES"); });
+  fuzz::Guarded([&] { loaded = table.LoadDescriptions(world.platform, "VX2RA.DES") == 0; });
   if (!loaded) return 0;
   if (table.entries().size() > DescriptionTable::kMaxEntries) __builtin_trap();
   for (const DescriptionEntry& entry : table.entries()) {

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int count = 0;
   fuzz::Guarded([&] { count = config.LoadNodeIndex(); });
   if (count < 0 || static_cast<std::size_t>(count) > node_index_entry::kMaxEntries) __builtin_trap();
-  if (config.last_error != 0) return 0;
+  if (config.error_code != 0) return 0;
 
   std::vector<FidoAddress> wanted;
   for (int i = 1; i <= std::min(count, 16); ++i) {
@@ -50,9 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int limit : {count, count + 1000}) {
       std::array<std::uint8_t, node_record::kSize> record;
       record.fill(0xAA);
-      config.last_error = 0;
+      config.error_code = 0;
       fuzz::Guarded([&] { config.LookupNode(record, a.zone, a.net, a.node, a.point, limit); });
-      if (config.last_error != 0) {
+      if (config.error_code != 0) {
         if (records != fuzz::kMissing) __builtin_trap();
         continue;
       }

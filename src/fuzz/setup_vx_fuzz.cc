@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   world.Put("/c/VX/SETUP.VX", bytes);
   EchoConfig config(world.platform);
   fuzz::Guarded([&] { config.ReadSystemFile(); });
-  if (config.last_error != 0) return 0;
+  if (config.error_code != 0) return 0;
   RecordReader system = config.System();
   for (int k = 0; k <= system_record::kAkaCount + 1; ++k) {
     FidoAddress aka = config.Aka(k);

@@ -27,7 +27,7 @@ int Body(Frame& frame) {
 
   auto config = std::make_unique<EchoConfig>(platform);
   config->ReadSystemFile();
-  if (config->last_error > 0) return EndAfterSystemFileError(frame, config);
+  if (config->error_code > 0) return EndAfterSystemFileError(frame, config);
   frame.StatusLine(VersionLine(*config), colour::kCyan);
 
   InterMailSystem system(platform);

@@ -59,7 +59,7 @@ void WriteFoldersIM(Frame& frame, EchoConfig& config, InterMailSystem& system,
   Platform& platform = frame.platform();
 
   const int count = config.LoadAreaIndex(switches.groupsort);
-  if (config.last_error > 0) StopRun(frame, config.last_error_text, colour::kLightRed, true, 255);
+  if (config.error_code > 0) StopRun(frame, config.error_text, colour::kLightRed, true, 255);
   const std::uint32_t access_mask = system.AccessMask();
 
   std::unique_ptr<File> areas;
@@ -72,8 +72,8 @@ void WriteFoldersIM(Frame& frame, EchoConfig& config, InterMailSystem& system,
             colour::kLightRed, true, 250);
   }
   DescriptionTable descriptions;
-  if (switches.external && !descriptions.LoadDescriptions(platform, "VX2IM.DES") &&
-      !descriptions.LoadDescriptions(platform, "VX2RA.DES"))
+  if (switches.external && descriptions.LoadDescriptions(platform, "VX2IM.DES") != 0 &&
+      descriptions.LoadDescriptions(platform, "VX2RA.DES") != 0)
     StopRun(frame, "Unable to read external descriptions file", colour::kYellow, true,
             kNothingWritten);
   frame.StatusLine("Writing : " + UpperStr(platform.files.FullPath(path)) + ".", colour::kCyan);
@@ -103,6 +103,7 @@ void WriteFoldersIM(Frame& frame, EchoConfig& config, InterMailSystem& system,
   for (int i = 1; i <= count; ++i) {
     if (i % kTimeSliceEvery == 0) frame.ReleaseTimeSlice();
     const AreaPlace place = PlaceOfArea(config, i, switches.groupsort);
+    // Fast path, held to the plain walk: see AreaFileImage::Prefetch.
     if (switches.groupsort && i < count)
       image->Prefetch(PlaceOfArea(config, i + 1, true).offset, record_read + area_link::kSize);
     RecordReader area;

@@ -2,6 +2,14 @@
 
 namespace vx {
 
+// Fast path: AREAFILE.VX read whole once and its table kept from node to
+// node while the file's version stays and it had settled. Every node must
+// see the file as it is when it opens it, as reading it afresh would;
+// AreaFileCopyTest holds the kept table to that (a change between nodes,
+// one just now, one during the read, a file that cannot tell its version,
+// one above the memory kept). With the area table it took `VX-NOT * U` on
+// the 2000-node hub from 2.1 s to 283 ms (bench/README.md). Benchmark
+// (scripts/bench) before changing it.
 void AreaFileCopy::Open(std::unique_ptr<File> file) {
   pass_.emplace(std::move(file), buffer_);
   version_known_ = pass_->Version(&version_) == 0;

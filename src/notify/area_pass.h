@@ -54,9 +54,9 @@ class AreaPass {
   void ReadHeader();
   /// In place of ReadHeader: the whole file in one read when it fits the
   /// memory kept; false, nothing read, when it does not or its size is unknown.
-  bool ReadWhole();
+  [[nodiscard]] bool ReadWhole();
   /// The version of the open file (see File::Version).
-  int Version(FileVersion* version);
+  [[nodiscard]] int Version(FileVersion* version);
   std::uint16_t first_block() const { return first_block_; }
   std::uint16_t record_length() const { return record_length_; }
   std::uint16_t link_slots() const { return link_slots_; }

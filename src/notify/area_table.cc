@@ -32,6 +32,13 @@ void AreaTable::Clear() {
   links_.clear();
 }
 
+// Fast path: VX-NOT makes every node's lists from this table instead of
+// passes over AREAFILE.VX. The lists must be those the passes make, with
+// their rules for damaged headers and cut-short blocks; AreaTableTest
+// (ExpectSameLists) compares the two on every node and group set. With the
+// kept file copy and one reused message buffer it took `VX-NOT * U` on the
+// 2000-node hub from 2.1 s to 283 ms (bench/README.md). Benchmark
+// (scripts/bench) before changing it.
 bool AreaTable::Build(AreaPass& pass, const AkaTexts& akas, std::size_t budget) {
   Clear();
   // Offsets into the lines are 32-bit.

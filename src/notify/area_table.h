@@ -25,7 +25,7 @@ class AreaTable {
  public:
   /// Builds the table from the passes of `pass`; false, and the table left
   /// empty, when it would take more than `budget` bytes.
-  bool Build(AreaPass& pass, const AkaTexts& akas, std::size_t budget);
+  [[nodiscard]] bool Build(AreaPass& pass, const AkaTexts& akas, std::size_t budget);
   void Clear();
 
   /// The number of areas.

@@ -32,7 +32,8 @@ void MessageNumbers::Refresh() {
   if (!swept_) {
     swept_ = true;
     int removed = 0;
-    files_.RemoveStaleTemporaries(directory_, kStaleSeconds, &removed);
+    // Sweeping is tidying: what stays is tried again by the next run.
+    (void)files_.RemoveStaleTemporaries(directory_, kStaleSeconds, &removed);
   }
   const std::uint64_t stamp = files_.DirectoryStamp(directory_);
   if (known_ && stamp != 0 && stamp == stamp_) return;

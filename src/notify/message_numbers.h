@@ -50,7 +50,7 @@ class MessageNumbers {
   /// empty for a file without a name, a hidden temporary, or `*path` itself
   /// where messages are created directly; `*path` is the message name it is
   /// meant for. Returns 0 or the error.
-  int Open(std::unique_ptr<File>* file, std::string* name, std::string* path);
+  [[nodiscard]] int Open(std::unique_ptr<File>* file, std::string* name, std::string* path);
 
   /// Gives the written `file` of Open, still open, the next free number. A
   /// number taken meanwhile by another program is passed over. Returns 0 or
@@ -59,10 +59,10 @@ class MessageNumbers {
   /// which Open offers the next way and the message must be written again),
   /// with the name tried last in `path`. The file stays where it was unless
   /// this succeeded.
-  int Publish(File& file, const std::string& name, std::string* path);
+  [[nodiscard]] int Publish(File& file, const std::string& name, std::string* path);
 
   /// Creates the next message file under its number. Same answers as Publish.
-  int Create(std::unique_ptr<File>* file, std::string* path);
+  [[nodiscard]] int Create(std::unique_ptr<File>* file, std::string* path);
 
  private:
   enum class Way { kUnnamed, kTemporary, kDirect };

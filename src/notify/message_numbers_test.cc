@@ -26,7 +26,9 @@ class MessageNumbersTest : public ::testing::Test {
     std::unique_ptr<File> file;
     std::string path;
     EXPECT_EQ(numbers.Create(&file, &path), 0);
-    if (file) file->Close();
+    if (file) {
+      EXPECT_EQ(file->Close(), 0);
+    }
     return path;
   }
 
@@ -37,10 +39,10 @@ class MessageNumbersTest : public ::testing::Test {
     EXPECT_EQ(numbers.Open(&file, &name, &path), 0);
     if (!file) return "";
     std::size_t put = 0;
-    file->Write(text.data(), text.size(), &put);
+    EXPECT_EQ(file->Write(text.data(), text.size(), &put), 0);
     const int code = numbers.Publish(*file, name, &path);
     EXPECT_EQ(code, 0) << path;
-    file->Close();
+    EXPECT_EQ(file->Close(), 0);
     return code == 0 ? path : "";
   }
 
@@ -71,13 +73,13 @@ TEST_F(MessageNumbersTest, AMessageIsHiddenUntilItIsWholeAndThenTakesItsNumber) 
       before.insert(before.begin(), hidden);
     }
     std::size_t put = 0;
-    file->Write("whole", 5, &put);
+    EXPECT_EQ(file->Write("whole", 5, &put), 0);
     EXPECT_EQ(memory.FilesIn("/c/NET"), before);
 
     // Another program takes 5 meanwhile: the message goes to 6.
     Add("5.MSG");
     ASSERT_EQ(numbers.Publish(*file, name, &path), 0);
-    file->Close();
+    EXPECT_EQ(file->Close(), 0);
     EXPECT_EQ(path, "C:\\NET\\6.MSG");
     EXPECT_EQ(memory.FileText("/c/NET/6.MSG"), "whole");
     EXPECT_EQ(memory.FileText("/c/NET/5.MSG"), "x");
@@ -96,7 +98,7 @@ TEST_F(MessageNumbersTest, WithoutLinksMessagesAreCreatedUnderTheirNumbers) {
     SCOPED_TRACE(way);
     ASSERT_EQ(numbers.Open(&file, &name, &path), 0);
     EXPECT_EQ(numbers.Publish(*file, name, &path), dos_error::kNotSupported);
-    file->Close();
+    EXPECT_EQ(file->Close(), 0);
     if (!name.empty()) {
       EXPECT_TRUE(memory.HasFile("/c/NET/" + name.substr(7)));  // left to the caller
       memory.Remove(name);
@@ -134,7 +136,7 @@ TEST_F(MessageNumbersTest, TheFolderIsListedOnceWhetherOrNot65535IsTaken) {
       std::string name, path;
       ASSERT_EQ(numbers.Open(&file, &name, &path), 0);
       ASSERT_EQ(numbers.Publish(*file, name, &path), 0);
-      file->Close();
+      EXPECT_EQ(file->Close(), 0);
       names.push_back(path);
     }
     EXPECT_EQ(names.front(), c.first);
@@ -151,10 +153,10 @@ TEST_F(MessageNumbersTest, TemporariesOfStoppedRunsGoOnceOldEnough) {
   std::unique_ptr<File> file;
   std::string stale, young;
   ASSERT_EQ(memory.CreateTemporary("C:\\NET", &file, &stale), 0);
-  file->Close();
+  EXPECT_EQ(file->Close(), 0);
   memory.AdvanceFileClock((MessageNumbers::kStaleSeconds + 1) * 1000000000LL);
   ASSERT_EQ(memory.CreateTemporary("C:\\NET", &file, &young), 0);
-  file->Close();
+  EXPECT_EQ(file->Close(), 0);
   MessageNumbers numbers(files, "C:\\NET\\");
   EXPECT_EQ(PublishOne(numbers), "C:\\NET\\1.MSG");
   EXPECT_FALSE(memory.HasFile("/c/NET/" + stale.substr(7)));

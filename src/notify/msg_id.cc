@@ -139,7 +139,8 @@ bool MsgIdSerials::Reserve(const std::string& key, std::uint32_t from, Block& bl
     done = WriteTable(table);
     if (done) block = {first, first + size - 1, block.issued, size};
   }
-  if (file_) file_->Unlock();
+  // Closing the file lets go of the lock as well.
+  if (file_) (void)file_->Unlock();
   if (!done) {
     // The clock alone from here on: what this run issued so far stays
     // below what it goes on with.
@@ -163,10 +164,13 @@ void MsgIdSerials::Finish() {
       kept->second = std::max(block.issued, block.first - 1);
       changed = true;
     }
-    if (changed) WriteTable(table);
+    // Handing back unused serials only saves numbers: where it fails, the
+    // larger reservation written before they were issued stays.
+    if (changed) (void)WriteTable(table);
   }
-  file_->Unlock();
-  file_->Close();
+  // Closing lets go of the lock as well, and nothing more is written.
+  (void)file_->Unlock();
+  CloseUnchecked(*file_);
   file_.reset();
 }
 

@@ -57,10 +57,10 @@ class MsgIdSerials {
 
   /// Reserves serials from `from` on for `key` in `block`; false when the
   /// state file fails.
-  bool Reserve(const std::string& key, std::uint32_t from, Block& block);
+  [[nodiscard]] bool Reserve(const std::string& key, std::uint32_t from, Block& block);
   bool Locked();
-  bool ReadTable(Table* table);
-  bool WriteTable(const Table& table);
+  [[nodiscard]] bool ReadTable(Table* table);
+  [[nodiscard]] bool WriteTable(const Table& table);
 
   FileSystem* files_ = nullptr;
   std::string path_;

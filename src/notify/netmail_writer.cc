@@ -110,10 +110,11 @@ void NetmailWriter::Close() {
 
 void NetmailWriter::Discard() {
   if (file_) {
-    file_->Close();
+    CloseUnchecked(*file_);
     file_.reset();
   }
-  if (unfinished_ && !name_.empty()) frame_.platform().files.Remove(name_);
+  // On the way to a stop of its own: nothing better to do if this fails.
+  if (unfinished_ && !name_.empty()) (void)frame_.platform().files.Remove(name_);
   name_.clear();
 }
 

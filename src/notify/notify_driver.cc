@@ -34,7 +34,7 @@ int ShowUsage(Frame& frame) {
 
 // The error text of the configuration on the status row, then `code`.
 [[noreturn]] void EndWithConfigError(Frame& frame, EchoConfig& config, int code) {
-  frame.StatusLine(config.last_error_text, colour::kLightRed);
+  frame.StatusLine(config.error_text, colour::kLightRed);
   frame.SetCursor(1, frame.status_row);
   frame.ShowCursor();
   Halt(code);
@@ -45,7 +45,7 @@ int ShowUsage(Frame& frame) {
 void LookUp(Frame& frame, EchoConfig& config, NodeBuffer& record, const FidoAddress& a, int count,
             const NotifyCommand& command) {
   config.LookupNode(record, a.zone, a.net, a.node, a.point, count);
-  if (config.last_error > 0) EndWithConfigError(frame, config, config.last_error);
+  if (config.error_code > 0) EndWithConfigError(frame, config, config.error_code);
   if (RecordReader(record).Address(node_record::kAddress).zone == 0) {
     frame.StatusLine("Node : " + command.address_text + " not found in Vexlo node file.",
                      colour::kLightRed);
@@ -71,7 +71,7 @@ int Body(Frame& frame) {
   Platform& platform = frame.platform();
   auto config = std::make_unique<EchoConfig>(platform);
   config->ReadSystemFile();
-  if (config->last_error > 0) return EndAfterSystemFileError(frame, config);
+  if (config->error_code > 0) return EndAfterSystemFileError(frame, config);
   frame.StatusLine("Reading : Vexlo v" + Dec(config->MajorVersion()) + "." +
                        Dec2(config->MinorVersion()) + " configuration.",
                    colour::kCyan);
@@ -85,7 +85,7 @@ int Body(Frame& frame) {
                 MsgIdSerials(platform.files, config->netmail_dir + kMsgIdStateName));
 
   const int count = config->LoadNodeIndex();
-  if (config->last_error != 0) EndWithConfigError(frame, *config, kConfigError);
+  if (config->error_code != 0) EndWithConfigError(frame, *config, kConfigError);
   frame.SetTextColour(colour::kCyan);
   frame.SetCursor(1, frame.status_row);
 

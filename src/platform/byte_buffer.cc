@@ -13,6 +13,14 @@ constexpr std::size_t kLargePage = std::size_t{2} << 20;
 
 }  // namespace
 
+// Fast path: buffers of a megabyte and more mapped in large pages. They
+// must read as zeros and behave as `new std::uint8_t[size]()` would;
+// ByteBufferTest.HoldsZeroedWritableBytesOfEverySize holds them to that on
+// both sides of the threshold. Each fresh small page costs a fault of about
+// 1.5 us here: the first touch of 6 MiB took 0.36 ms against 2.46 ms from
+// new[] (fresh processes, 24 Dec 2026); part of the converters' 9.5/13.5/
+// 12.6 -> 6.3/9.4/8.6 ms (bench/README.md). Benchmark (scripts/bench)
+// before changing it.
 ByteBuffer::ByteBuffer(std::size_t size) : size_(size) {
   if (size == 0) return;
   if (size < kMappedFrom) {

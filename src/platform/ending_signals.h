@@ -34,7 +34,7 @@ class Held {
 /// Registers a temporary file that an ending signal must remove; returns
 /// its ticket, or -1 when all places are taken (it is then only removed by
 /// a later run). Call with the signals held, right after creating it.
-int RegisterTemporary(const std::string& host_path);
+[[nodiscard]] int RegisterTemporary(const std::string& host_path);
 /// The file is gone or has become the real thing. Call with the signals
 /// held, right after the rename or removal.
 void ForgetTemporary(int ticket);

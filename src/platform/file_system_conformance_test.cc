@@ -296,10 +296,10 @@ TEST_P(FileSystemTest, RemoveStaleTemporariesLeavesYoungOnesAndOtherFiles) {
   std::unique_ptr<File> temp;
   std::string old_path, young_path;
   ASSERT_EQ(files().CreateTemporary("T:\\MAIL", &temp, &old_path), 0);
-  temp->Close();
+  EXPECT_EQ(temp->Close(), 0);
   world_->AgeEverything(7200);
   ASSERT_EQ(files().CreateTemporary("T:\\MAIL", &temp, &young_path), 0);
-  temp->Close();
+  EXPECT_EQ(temp->Close(), 0);
   int removed = -1;
   EXPECT_EQ(files().RemoveStaleTemporaries("T:\\MAIL", 3600, &removed), 0);
   EXPECT_EQ(removed, 1);
@@ -329,7 +329,7 @@ TEST_P(FileSystemTest, DirectoryStampChangesWithTheEntries) {
   EXPECT_NE(before, 0u);
   EXPECT_EQ(files().DirectoryStamp("T:\\MAIL"), before);
   ASSERT_EQ(Open("T:\\MAIL\\1.MSG", OpenMode::kCreateNew), 0);
-  file_->Close();
+  EXPECT_EQ(file_->Close(), 0);
   std::uint64_t added = files().DirectoryStamp("T:\\mail");
   EXPECT_NE(added, before);
   world_->Settle();

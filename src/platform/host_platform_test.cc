@@ -145,10 +145,10 @@ int SignalledDriver(Platform& platform) {
   std::string path;
   if (platform.files.CreateAside("T:\\FOLDER.FD", &file, &path) != 0) return 1;
   std::size_t put = 0;
-  file->Write("new", 3, &put);
+  if (file->Write("new", 3, &put) != 0) return 1;
   raise(signal_number);
-  file->Close();
-  platform.files.Remove(path);
+  if (file->Close() != 0) return 1;
+  if (platform.files.Remove(path) != 0) return 1;
   return 42;
 }
 

@@ -32,7 +32,7 @@ enum class NewNameCase {
 /// (where the directory cannot be listed) the name in upper and in lower
 /// case. Components that do not exist take their UTF-8 spelling, in the case
 /// `new_case` says. Returns a DOS error code: 3 for an unknown drive.
-int MapToHost(std::string_view path, const std::string& cwd,
+[[nodiscard]] int MapToHost(std::string_view path, const std::string& cwd,
               const DriveLookup& drives, const DirectoryLister& lister,
               std::string* host);
 
@@ -41,7 +41,7 @@ using EntryCheck = std::function<bool(const std::string& host_path)>;
 
 /// As above; `exists` answers the exact-case match without listing the
 /// directory (worth it for large directories).
-int MapToHost(std::string_view path, const std::string& cwd,
+[[nodiscard]] int MapToHost(std::string_view path, const std::string& cwd,
               const DriveLookup& drives, const DirectoryLister& lister,
               const EntryCheck& exists, std::string* host,
               NewNameCase new_case = NewNameCase::kAsWritten);
@@ -55,7 +55,7 @@ using CaseFinder = std::function<std::optional<std::string>(
 
 /// As above, with the case-insensitive search left to `finder` (which may
 /// keep an index of a large directory).
-int MapToHostIndexed(std::string_view path, const std::string& cwd, const DriveLookup& drives,
+[[nodiscard]] int MapToHostIndexed(std::string_view path, const std::string& cwd, const DriveLookup& drives,
                      const CaseFinder& finder, const EntryCheck& exists, std::string* host,
                      NewNameCase new_case = NewNameCase::kAsWritten);
 

@@ -21,34 +21,34 @@ class RealFileSystem : public FileSystem {
   RealFileSystem(const RealFileSystem&) = delete;
   RealFileSystem& operator=(const RealFileSystem&) = delete;
 
-  int Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* file) override;
-  int Remove(const std::string& path) override;
-  int Replace(const std::string& from, const std::string& to) override;
-  int CreateUnnamed(const std::string& directory, std::unique_ptr<File>* file) override;
-  int RenameNew(const std::string& from, const std::string& to) override;
-  int RemoveStaleTemporaries(const std::string& directory, std::int64_t age_seconds,
+  [[nodiscard]] int Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* file) override;
+  [[nodiscard]] int Remove(const std::string& path) override;
+  [[nodiscard]] int Replace(const std::string& from, const std::string& to) override;
+  [[nodiscard]] int CreateUnnamed(const std::string& directory, std::unique_ptr<File>* file) override;
+  [[nodiscard]] int RenameNew(const std::string& from, const std::string& to) override;
+  [[nodiscard]] int RemoveStaleTemporaries(const std::string& directory, std::int64_t age_seconds,
                              int* removed) override;
   /// Private (mode 600) until Replace gives it what it replaces, or a new
   /// file's mode. Locked while this object knows it.
-  int CreateTemporary(const std::string& directory, std::unique_ptr<File>* file,
+  [[nodiscard]] int CreateTemporary(const std::string& directory, std::unique_ptr<File>* file,
                       std::string* path) override;
   /// Beside the file a symbolic link leads to; owner, group and mode are
   /// set before anything is written. Stale temporaries of that folder (left
   /// by a killed run, no longer locked) are removed first.
-  int CreateAside(const std::string& target, std::unique_ptr<File>* file,
+  [[nodiscard]] int CreateAside(const std::string& target, std::unique_ptr<File>* file,
                   std::string* path) override;
   /// A link stays a link; a file of several hard links is rewritten in
   /// place, so that every name sees the new contents.
-  int ReplaceTogether(const std::vector<std::pair<std::string, std::string>>& steps,
+  [[nodiscard]] int ReplaceTogether(const std::vector<std::pair<std::string, std::string>>& steps,
                       std::size_t* failed) override;
-  int ListFiles(const std::string& directory, const std::string& suffix,
+  [[nodiscard]] int ListFiles(const std::string& directory, const std::string& suffix,
                 std::vector<std::string>* names) override;
-  std::uint64_t DirectoryStamp(const std::string& directory) override;
-  bool IsDirectory(const std::string& path) override;
-  std::string FullPath(const std::string& path) override;
+  [[nodiscard]] std::uint64_t DirectoryStamp(const std::string& directory) override;
+  [[nodiscard]] bool IsDirectory(const std::string& path) override;
+  [[nodiscard]] std::string FullPath(const std::string& path) override;
 
   /// The host path that `path` names (see MapToHost); a DOS error code.
-  int Map(const std::string& path, std::string* host) const;
+  [[nodiscard]] int Map(const std::string& path, std::string* host) const;
 
  private:
   struct Listing {
@@ -66,7 +66,7 @@ class RealFileSystem : public FileSystem {
   /// the name without being read again.
   void Created(const std::string& host_path);
   /// Names the unnamed file open as `fd` (see File::LinkAs).
-  int Link(int fd, const std::string& path);
+  [[nodiscard]] int Link(int fd, const std::string& path);
   /// After this program renamed `from` to `to` (host paths): the listings
   /// follow without being read again.
   void Renamed(const std::string& from, const std::string& to);
@@ -82,12 +82,12 @@ class RealFileSystem : public FileSystem {
   };
   /// A replacement looked up and checked, ready to be carried out.
   struct PreparedReplace;
-  int PrepareReplace(const std::string& from, const std::string& to, PreparedReplace* step);
-  int CarryOut(const PreparedReplace& step);
-  int MakeTemporary(const std::string& host_dir, const std::string& dos_dir, bool for_new_file,
+  [[nodiscard]] int PrepareReplace(const std::string& from, const std::string& to, PreparedReplace* step);
+  [[nodiscard]] int CarryOut(const PreparedReplace& step);
+  [[nodiscard]] int MakeTemporary(const std::string& host_dir, const std::string& dos_dir, bool for_new_file,
                     std::unique_ptr<File>* file, std::string* path, int* fd);
   /// The host path of `path`, a temporary of this run or any other file.
-  int HostOf(const std::string& path, std::string* host) const;
+  [[nodiscard]] int HostOf(const std::string& path, std::string* host) const;
   /// After a temporary was renamed or removed.
   void Done(const std::string& path);
   void SweepStaleTemporaries(const std::string& host_dir);

@@ -103,7 +103,9 @@ class RealFileSystemTest : public ::testing::Test {
     EXPECT_EQ(file->Sync(), 0);
     EXPECT_EQ(file->Close(), 0);
     const int code = files_.Replace(path, target);
-    if (code != 0) files_.Remove(path);
+    if (code != 0) {
+      EXPECT_EQ(files_.Remove(path), 0);
+    }
     return code;
   }
 
@@ -279,7 +281,7 @@ TEST_F(RealFileSystemTest, ReplaceKeepsTheTargetsPermissions) {
   std::unique_ptr<File> temp;
   std::string temp_path;
   ASSERT_EQ(files_.CreateTemporary("T:\\", &temp, &temp_path), 0);
-  temp->Close();
+  EXPECT_EQ(temp->Close(), 0);
   // Private while it is written: what it will replace is not known yet.
   EXPECT_EQ(ModeOf(temp_path.substr(3)), 0600u);
   ASSERT_EQ(files_.Replace(temp_path, "T:\\FOLDER.FD"), 0);
@@ -287,7 +289,7 @@ TEST_F(RealFileSystemTest, ReplaceKeepsTheTargetsPermissions) {
   EXPECT_FALSE(fs::exists(root_ / "FOLDER.FD"));
   // New files follow the umask as any other program's do.
   ASSERT_EQ(files_.CreateTemporary("T:\\", &temp, &temp_path), 0);
-  temp->Close();
+  EXPECT_EQ(temp->Close(), 0);
   ASSERT_EQ(files_.Replace(temp_path, "T:\\NEW.FD"), 0);
   EXPECT_EQ(ModeOf("NEW.FD"), 0640u);
 
@@ -336,23 +338,23 @@ TEST_F(RealFileSystemTest, NamesMadeByOthersAreFoundInAnyCaseAfterOwnCreations) 
   std::unique_ptr<File> file;
   // Fills the listing of the folder while looking up a name that is not there.
   ASSERT_EQ(files.Open("T:\\1.MSG", OpenMode::kCreateNew, &file), 0);
-  file->Close();
+  EXPECT_EQ(file->Close(), 0);
   ASSERT_EQ(files.Open("T:\\2.MSG", OpenMode::kCreateNew, &file), 0);
-  file->Close();
+  EXPECT_EQ(file->Close(), 0);
   // Another program writes a name in lower case.
   std::ofstream(root_ / "3.msg") << "theirs";
   EXPECT_EQ(files.Open("T:\\3.MSG", OpenMode::kCreateNew, &file), dos_error::kFileExists);
   ASSERT_EQ(files.Open("T:\\3.MSG", OpenMode::kRead, &file), 0);
   char text[6] = {};
   std::size_t got = 0;
-  file->Read(text, sizeof text, &got);
+  EXPECT_EQ(file->Read(text, sizeof text, &got), 0);
   EXPECT_EQ(std::string(text, got), "theirs");
-  file->Close();
+  EXPECT_EQ(file->Close(), 0);
   // Its own new names are known without a fresh listing, in their case.
   EXPECT_EQ(files.Open("t:\\1.msg", OpenMode::kCreateNew, &file), dos_error::kFileExists);
-  files.Remove("T:\\2.MSG");
+  EXPECT_EQ(files.Remove("T:\\2.MSG"), 0);
   EXPECT_EQ(files.Open("T:\\2.msg", OpenMode::kCreateNew, &file), 0);
-  file->Close();
+  EXPECT_EQ(file->Close(), 0);
   EXPECT_TRUE(fs::exists(root_ / "2.msg"));
 }
 
@@ -448,12 +450,12 @@ TEST_F(RealFileSystemTest, DoscaseLowerGivesNewNamesInLowerCase) {
   std::unique_ptr<File> file;
   for (const char* path : {"T:\\1.MSG", "T:\\FDRESCAN.NOW", "T:\\NETM\x8EIL\\\x8E.MSG"}) {
     ASSERT_EQ(files.Open(path, OpenMode::kCreateNew, &file), 0) << path;
-    file->Close();
+    EXPECT_EQ(file->Close(), 0);
   }
   for (const char* target : {"T:\\FOLDER.FD", "T:\\IMFOLDER.CFG"}) {
     std::string temp_path;
     ASSERT_EQ(files.CreateTemporary("T:\\", &file, &temp_path), 0);
-    file->Close();
+    EXPECT_EQ(file->Close(), 0);
     const std::string temp_name = temp_path.substr(3);
     EXPECT_TRUE(fs::exists(root_ / temp_name)) << temp_path;
     EXPECT_EQ(FoldName(temp_name), temp_name);

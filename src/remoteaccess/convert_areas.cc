@@ -194,7 +194,7 @@ void ConvertAreas(Frame& frame, ControlSettings& settings, const RaSystem& ra,
   }
   config = std::make_unique<EchoConfig>(platform);
   config->ReadSystemFile();
-  if (config->last_error > 0) Halt(EndAfterSystemFileError(frame, config));
+  if (config->error_code > 0) Halt(EndAfterSystemFileError(frame, config));
   frame.StatusLine("Reading " + ToSlashes(ExpandDirectory(platform.files, config->config_dir)) +
                        "SETUP.VX  (v" + Dec(config->MajorVersion()) + "." +
                        Dec2(config->MinorVersion()) + ")",
@@ -202,8 +202,8 @@ void ConvertAreas(Frame& frame, ControlSettings& settings, const RaSystem& ra,
 
   const int count = config->LoadAreaIndex(false);
   frame.ReleaseTimeSlice();
-  if (config->last_error > 0) {
-    frame.StatusLine(config->last_error_text, colour::kLightRed);
+  if (config->error_code > 0) {
+    frame.StatusLine(config->error_text, colour::kLightRed);
     EndConversion(frame, config, 255);
   }
   std::unique_ptr<File> areas;
@@ -326,7 +326,7 @@ void ConvertAreas(Frame& frame, ControlSettings& settings, const RaSystem& ra,
     frame.ReleaseTimeSlice();
   }
 
-  areas->Close();  // read only: nothing to lose
+  CloseUnchecked(*areas);  // read only: nothing to lose
   messages.Commit(kLoopLabel);
   frame.status_row += 2;
   frame.StatusLine(ToSlashes(settings.message_path) + "MESSAGES.RA written.", colour::kCyan);

@@ -69,7 +69,7 @@ std::uint16_t MessagesRaFile::WriteEmptyMessagesRA(const ControlSettings& settin
   {
     std::unique_ptr<File> existing;
     const int code = files.Open(name_, OpenMode::kReadWrite, &existing);
-    if (code == 0) existing->Close();
+    if (code == 0) CloseUnchecked(*existing);
     if (code != dos_error::kFileNotFound) CheckWrite(frame_, code, kEmptyLabel, name_);
   }
   CheckWrite(frame_, files.CreateAside(name_, &file_, &temporary_), kEmptyLabel, name_);
@@ -154,11 +154,12 @@ void MessagesRaFile::Commit(std::string_view label) {
 
 void MessagesRaFile::Discard() {
   if (!temporary_.empty()) {
-    frame_.platform().files.Remove(temporary_);
+    // One that cannot go now is swept as stale by a later run.
+    (void)frame_.platform().files.Remove(temporary_);
     temporary_.clear();
   }
   if (file_) {
-    file_->Close();
+    CloseUnchecked(*file_);
     file_.reset();
   }
 }

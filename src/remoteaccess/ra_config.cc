@@ -17,7 +17,7 @@ constexpr int kConfigOpenError = 250;
 bool CanOpen(FileSystem& files, const std::string& path) {
   std::unique_ptr<File> file;
   if (files.Open(path, OpenMode::kRead, &file) != 0) return false;
-  file->Close();
+  CloseUnchecked(*file);
   return true;
 }
 

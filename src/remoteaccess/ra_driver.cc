@@ -62,7 +62,7 @@ int Body(Frame& frame) {
 
   DescriptionTable descriptions;
   if (modes.external) {
-    if (!descriptions.LoadDescriptions(platform, "VX2RA.DES")) {
+    if (descriptions.LoadDescriptions(platform, "VX2RA.DES") != 0) {
       frame.WriteBelow("Unable to read descriptions file");
       frame.ShowCursor();
       Halt(kNothingWritten);

@@ -73,7 +73,7 @@ TEST_F(MemoryFileSystemTest, StampCountsEntryChangesOnly) {
   std::unique_ptr<File> file;
   ASSERT_EQ(files.Open("C:\\VX\\SETUP.VX", OpenMode::kReadWrite, &file), 0);
   std::size_t put = 0;
-  file->Write("x", 1, &put);
+  EXPECT_EQ(file->Write("x", 1, &put), 0);
   EXPECT_FALSE(changed()) << "writing into a file";
   ASSERT_EQ(files.Open("C:\\VX\\A.MSG", OpenMode::kCreateNew, &file), 0);
   EXPECT_TRUE(changed()) << "create";
