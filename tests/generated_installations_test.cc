@@ -43,7 +43,9 @@ TEST(GeneratedInstallationsTest, MailerFilesAreSignedSealedAndNameRealFolders) {
   const struct {
     const char* tool;
     std::vector<std::string> args;
-  } kTools[] = {{VX_SAMPLE_EXE, {}}, {VX_HUB_EXE, {"--nodes", "20", "--areas", "60"}}};
+    std::vector<const char*> files;
+  } kTools[] = {{VX_SAMPLE_EXE, {}, {"FD/setup.fd", "IM/fd.sys"}},
+                {VX_HUB_EXE, {"--nodes", "20", "--areas", "60"}, {"FD/SETUP.FD", "IM/FD.SYS"}}};
   for (const auto& t : kTools) {
     ScratchDir dir;
     std::vector<std::string> args = {dir / "out"};
@@ -51,7 +53,7 @@ TEST(GeneratedInstallationsTest, MailerFilesAreSignedSealedAndNameRealFolders) {
     const RunResult r = e2e::Run(t.tool, args, dir.path());
     ASSERT_EQ(r.exit_code, 0) << t.tool << r.err;
     const fs::path drive = dir / "out/c";
-    for (const char* name : {"FD/SETUP.FD", "IM/FD.SYS"}) {
+    for (const char* name : t.files) {
       const std::vector<std::uint8_t> b = ReadFile((drive / name).string());
       ASSERT_EQ(b.size(), 14699u) << t.tool << " " << name;
       EXPECT_EQ(std::string(b.begin(), b.begin() + 5), std::string("JoHo\0", 5)) << name;

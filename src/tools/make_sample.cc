@@ -1,6 +1,9 @@
 // Writes the sample configuration of a small FidoNet system into a folder:
 // the processor's files, the BBS's and the mailers' files, the control and
-// descriptions files, and an environment file for the demo script.
+// descriptions files, and an environment file for the demo script. It is laid
+// out as a Linux installation that Linux readers share: the mailers' and the
+// BBS's files in lower case, and DOSCASE=lower so that the programs name what
+// they create the same way.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -144,7 +147,7 @@ int main(int argc, char** argv) {
     fd.netmail_path = "C:\\NETMAIL\\";
     fd.message_base_path = "C:\\RA\\MSGBASE\\";
     fd.addresses = {kMain};
-    Write(c / "FD" / "SETUP.FD", fd.Bytes());
+    Write(c / "FD" / "setup.fd", fd.Bytes());
     MailerSetup im;
     im.kind = MailerSetup::Kind::kFdSys;
     im.system_path = "C:\\IM\\";
@@ -152,10 +155,10 @@ int main(int argc, char** argv) {
     im.message_base_path = fd.message_base_path;
     im.ten_entries[0] = "Sysop";
     im.ten_entries[1] = "Points";
-    Write(c / "IM" / "FD.SYS", im.Bytes());
+    Write(c / "IM" / "fd.sys", im.Bytes());
     ConfigRa ra;
     ra.addresses = {kMain, kOther};
-    Write(c / "RA" / "CONFIG.RA", ra.Bytes());
+    Write(c / "RA" / "config.ra", ra.Bytes());
     Write(out / "bin" / "VX2RA.CTL", std::string(kControlFile));
     DescriptionsFile des;
     des.Line("; area descriptions for the converters")
@@ -166,7 +169,7 @@ int main(int argc, char** argv) {
     Write(out / "bin" / "VX2IM.DES", des.Bytes());
     Write(out / "env",
           "DOSDRIVE_C='" + fs::absolute(c).string() +
-              "'\nVX='C:\\VX'\nRA='C:\\RA'\nFD='C:\\FD'\nIM='C:\\IM'\n");
+              "'\nVX='C:\\VX'\nRA='C:\\RA'\nFD='C:\\FD'\nIM='C:\\IM'\nDOSCASE=lower\n");
   } catch (const std::exception& e) {
     std::cerr << "vx-sample: " << e.what() << "\n";
     return 1;
