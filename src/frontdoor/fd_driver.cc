@@ -2,15 +2,15 @@
 
 #include <memory>
 
+#include "common/aside_file.h"
 #include "common/frame.h"
 #include "common/program_stop.h"
 #include "config/echo_config.h"
-#include "frontdoor/aside_file.h"
 #include "frontdoor/fd_folders.h"
-#include "frontdoor/folder_commands.h"
 #include "frontdoor/front_door_setup.h"
-#include "frontdoor/mailer_run.h"
-#include "frontdoor/mailer_tables.h"
+#include "mailer/folder_commands.h"
+#include "mailer/mailer_run.h"
+#include "mailer/mailer_tables.h"
 
 namespace vx {
 namespace {

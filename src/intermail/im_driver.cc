@@ -2,16 +2,16 @@
 
 #include <memory>
 
+#include "common/aside_file.h"
 #include "common/frame.h"
 #include "common/program_stop.h"
 #include "common/text.h"
 #include "config/echo_config.h"
-#include "frontdoor/aside_file.h"
-#include "frontdoor/folder_commands.h"
-#include "frontdoor/mailer_run.h"
-#include "frontdoor/mailer_tables.h"
 #include "intermail/im_folders.h"
 #include "intermail/inter_mail_system.h"
+#include "mailer/folder_commands.h"
+#include "mailer/mailer_run.h"
+#include "mailer/mailer_tables.h"
 
 namespace vx {
 namespace {

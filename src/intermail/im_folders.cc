@@ -13,14 +13,14 @@
 #include "config/area_file_image.h"
 #include "config/descriptions.h"
 #include "config/echo_config.h"
-#include "frontdoor/behaviour_flags.h"
-#include "frontdoor/folder_area.h"
-#include "frontdoor/folder_title.h"
-#include "frontdoor/mailer_run.h"
-#include "frontdoor/mailer_tables.h"
 #include "intermail/fd_sys_layout.h"
 #include "intermail/im_folder_record.h"
 #include "intermail/inter_mail_system.h"
+#include "mailer/behaviour_flags.h"
+#include "mailer/folder_area.h"
+#include "mailer/folder_title.h"
+#include "mailer/mailer_run.h"
+#include "mailer/mailer_tables.h"
 
 namespace vx {
 namespace {

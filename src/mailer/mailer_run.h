@@ -1,5 +1,5 @@
-#ifndef VX_FRONTDOOR_MAILER_RUN_H_
-#define VX_FRONTDOOR_MAILER_RUN_H_
+#ifndef VX_MAILER_MAILER_RUN_H_
+#define VX_MAILER_MAILER_RUN_H_
 
 #include <cstddef>
 #include <string>
@@ -9,11 +9,7 @@
 
 namespace vx {
 
-class EchoConfig;
 class Frame;
-
-/// "Reading : Vexlo v1.02 configuration." for the loaded SETUP.VX.
-std::string VersionLine(const EchoConfig& config);
 
 /// Makes `line` the progress row of one area: the 51 bytes of its tag field
 /// as they stand, then seven blanks.
@@ -26,4 +22,4 @@ void WritingAreaLine(const RecordReader& area, std::string* line);
 
 }  // namespace vx
 
-#endif  // VX_FRONTDOOR_MAILER_RUN_H_
+#endif  // VX_MAILER_MAILER_RUN_H_

@@ -1,20 +1,14 @@
-#include "frontdoor/mailer_run.h"
+#include "mailer/mailer_run.h"
 
 #include <algorithm>
 #include <span>
 
 #include "common/frame.h"
 #include "common/program_stop.h"
-#include "common/text.h"
+#include "config/area_file.h"
 #include "config/area_file_image.h"
-#include "config/echo_config.h"
 
 namespace vx {
-
-std::string VersionLine(const EchoConfig& config) {
-  return "Reading : Vexlo v" + Dec(config.MajorVersion()) + "." + Dec2(config.MinorVersion()) +
-         " configuration.";
-}
 
 void WritingAreaLine(const RecordReader& area, std::string* line) {
   constexpr std::string_view kLead = "Writing area: ";
