@@ -21,8 +21,8 @@
 
 #include "common/record.h"
 #include "e2e.h"
-#include "fuzz/installation.h"
 #include "notify/stored_msg.h"
+#include "testing/installation.h"
 
 namespace vx::e2e {
 namespace {

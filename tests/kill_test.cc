@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "e2e.h"
-#include "fuzz/installation.h"
 #include "notify/stored_msg.h"
+#include "testing/installation.h"
 
 namespace vx::e2e {
 namespace {

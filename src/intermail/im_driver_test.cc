@@ -6,8 +6,8 @@
 #include <random>
 
 #include "common/frame.h"
-#include "frontdoor/mailer_test_fixture.h"
 #include "mailer/mailer_system_file.h"
+#include "testing/mailer_run.h"
 
 namespace vx {
 namespace {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "config/area_file.h"
-#include "notify/watched_files.h"
 #include "testing/area_file_writer.h"
 #include "testing/fake_platform.h"
+#include "testing/watched_files.h"
 
 namespace vx {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "notify/watched_files.h"
 #include "testing/fake_platform.h"
+#include "testing/watched_files.h"
 
 namespace vx {
 namespace {

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "notify/expected_msg.h"
-#include "notify/watched_files.h"
 #include "testing/area_file_writer.h"
+#include "testing/expected_msg.h"
 #include "testing/fake_platform.h"
 #include "testing/node_file_writer.h"
 #include "testing/setup_vx_writer.h"
+#include "testing/watched_files.h"
 
 namespace vx {
 namespace {

@@ -12,10 +12,11 @@
 
 #include "common/text.h"
 #include "config/area_file_image.h"
-#include "remoteaccess/expected_area.h"
 #include "testing/area_file_writer.h"
 #include "testing/config_ra_writer.h"
+#include "testing/expected_area.h"
 #include "testing/fake_platform.h"
+#include "testing/forwarding_file_system.h"
 #include "testing/setup_vx_writer.h"
 
 namespace vx {
@@ -51,9 +52,9 @@ AreaSpec Jam(const std::string& tag, char group, const std::string& path) {
 
 /// A file system that passes everything on to the memory one, except the
 /// one fault a test asks for.
-class FaultyFiles : public FileSystem {
+class FaultyFiles : public testing::ForwardingFileSystem {
  public:
-  explicit FaultyFiles(FileSystem& inner) : inner_(inner) {}
+  using ForwardingFileSystem::ForwardingFileSystem;
 
   int create_temporary_fault = 0;
   int replace_fault = 0;
@@ -69,35 +70,36 @@ class FaultyFiles : public FileSystem {
 
   int Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* file) override {
     std::unique_ptr<File> inner;
-    if (int code = inner_.Open(path, mode, &inner); code != 0) return code;
+    if (int code = ForwardingFileSystem::Open(path, mode, &inner); code != 0) return code;
     const std::string name = UpperStr(path.substr(path.find_last_of("\\/") + 1));
     *file = std::make_unique<FaultyFile>(std::move(inner), *this, name == read_fault_name,
                                          name == "AREAFILE.VX");
     return 0;
   }
-  int Remove(const std::string& path) override { return inner_.Remove(path); }
   int Replace(const std::string& from, const std::string& to) override {
-    return replace_fault ? replace_fault : inner_.Replace(from, to);
+    return replace_fault ? replace_fault : ForwardingFileSystem::Replace(from, to);
   }
   int CreateTemporary(const std::string& dir, std::unique_ptr<File>* file, std::string* path) override {
     if (create_temporary_fault) return create_temporary_fault;
     std::unique_ptr<File> inner;
-    if (int code = inner_.CreateTemporary(dir, &inner, path); code != 0) return code;
+    if (int code = ForwardingFileSystem::CreateTemporary(dir, &inner, path); code != 0) return code;
     *file = std::make_unique<FaultyFile>(std::move(inner), *this, false, false);
     return 0;
   }
-  int ListFiles(const std::string& d, const std::string& s, std::vector<std::string>* n) override {
-    return inner_.ListFiles(d, s, n);
+  // Through CreateTemporary and Replace, so that their faults apply.
+  int CreateAside(const std::string& t, std::unique_ptr<File>* f, std::string* p) override {
+    return FileSystem::CreateAside(t, f, p);
   }
-  std::uint64_t DirectoryStamp(const std::string& d) override { return inner_.DirectoryStamp(d); }
-  bool IsDirectory(const std::string& p) override { return inner_.IsDirectory(p); }
-  std::string FullPath(const std::string& p) override { return inner_.FullPath(p); }
+  int ReplaceTogether(const std::vector<std::pair<std::string, std::string>>& steps,
+                      std::size_t* failed) override {
+    return FileSystem::ReplaceTogether(steps, failed);
+  }
 
  private:
-  class FaultyFile : public File {
+  class FaultyFile : public testing::ForwardingFile {
    public:
     FaultyFile(std::unique_ptr<File> inner, FaultyFiles& owner, bool faulty_reads, bool area_file)
-        : inner_(std::move(inner)),
+        : ForwardingFile(std::move(inner)),
           owner_(owner),
           faulty_reads_(faulty_reads),
           area_file_(area_file) {}
@@ -106,36 +108,31 @@ class FaultyFiles : public FileSystem {
         *got = 0;
         return owner_.read_fault;
       }
-      return inner_->Read(b, n, got);
+      return ForwardingFile::Read(b, n, got);
     }
     int Write(const void* d, std::size_t n, std::size_t* put) override {
       if (++owner_.writes_ == owner_.fail_write) {
         *put = std::min(n, owner_.write_put);
         return owner_.write_code;
       }
-      return inner_->Write(d, n, put);
+      return ForwardingFile::Write(d, n, put);
     }
     int Seek(std::uint64_t p) override {
       if (area_file_) ++owner_.area_file_seeks;
-      return inner_->Seek(p);
+      return ForwardingFile::Seek(p);
     }
-    int Tell(std::uint64_t* p) override { return inner_->Tell(p); }
     int Size(std::uint64_t* s) override {
-      const int code = inner_->Size(s);
+      const int code = ForwardingFile::Size(s);
       if (area_file_) *s += owner_.area_file_size_added;
       return code;
     }
-    int Sync() override { return inner_->Sync(); }
-    int Close() override { return inner_->Close(); }
 
    private:
-    std::unique_ptr<File> inner_;
     FaultyFiles& owner_;
     bool faulty_reads_;
     bool area_file_;
   };
 
-  FileSystem& inner_;
   int writes_ = 0;
 };
 

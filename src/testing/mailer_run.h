@@ -1,18 +1,16 @@
-#ifndef VX_FRONTDOOR_MAILER_TEST_FIXTURE_H_
-#define VX_FRONTDOOR_MAILER_TEST_FIXTURE_H_
+#ifndef VX_TESTING_MAILER_RUN_H_
+#define VX_TESTING_MAILER_RUN_H_
 
-// Test support shared by the VX2FD and VX2IM driver tests: a configuration
-// installed on a fake machine, a file system with chosen faults, and a
-// model of both programs' output written straight from the field tables.
+// For the VX2FD and VX2IM tests: a configuration installed on a fake
+// machine, the programs run on it, file systems with chosen faults, and the
+// checks both programs' tests make.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <optional>
 #include <random>
 #include <string>
 #include <utility>
@@ -21,286 +19,25 @@
 #include "common/crc.h"
 #include "common/record.h"
 #include "config/area_file_image.h"
-#include "frontdoor/folder_record.h"
-#include "frontdoor/setup_fd_layout.h"
-#include "intermail/fd_sys_layout.h"
-#include "intermail/im_folder_record.h"
-#include "mailer/folder_commands.h"
-#include "testing/area_file_writer.h"
 #include "testing/descriptions_writer.h"
 #include "testing/fake_platform.h"
-#include "testing/mailer_setup_writer.h"
-#include "testing/setup_vx_writer.h"
+#include "testing/forwarding_file_system.h"
+#include "testing/mailer_cases.h"
+#include "testing/mailer_model.h"
 
 namespace vx::mailer_test {
-
-using testing::AreaFile;
-using testing::AreaSpec;
-using testing::MailerSetup;
-using testing::SetupVx;
-
-enum class Mailer { kFrontDoor, kInterMail };
-
-/// Everything one run reads.
-struct MailerCase {
-  SetupVx vx;
-  AreaFile areas;
-  MailerSetup mailer;
-  /// Entries of the descriptions file, in file order.
-  std::vector<std::pair<std::string, std::string>> descriptions;
-  FolderSwitches switches;
-};
-
-// ---------------------------------------------------------------------------
-// The model. It follows the field tables directly and shares no code with
-// the programs apart from the layout offsets.
-
-inline std::string Padded(std::string text, std::size_t width) {
-  text.resize(width, '\0');
-  return text;
-}
-
-inline std::string Upper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return text;
-}
-
-inline std::string TagField(const AreaSpec& a) {
-  if (a.raw_tag) return std::string(a.raw_tag->begin(), a.raw_tag->end());
-  return Padded(a.tag.substr(0, std::min<std::size_t>(a.tag.size(), 51)), 51);
-}
-
-/// FOLDER.FD behaviour flags by storage kind row (0, 1, 2, other) and area
-/// kind column (0..4, other), as the table gives them.
-constexpr std::uint32_t kFrontDoorFlags[4][6] = {
-    {0x80000000, 0x08000010, 0x40000000, 0x4000001C, 0x00000010, 0x00000000},
-    {0x90000006, 0x18000016, 0x50000006, 0x50000022, 0x10000016, 0x10000006},
-    {0x80000000, 0x08000010, 0x40000000, 0x4000001C, 0x00000010, 0x00000000},
-    {0x80000006, 0x08000016, 0x40000006, 0x40000022, 0x00000016, 0x00000006},
-};
-/// IMFOLDER.CFG behaviour flags: storage kind 1, any other.
-constexpr std::uint32_t kInterMailFlags[2][6] = {
-    {0x90000006, 0x18000016, 0x50000006, 0x50000022, 0x10000016, 0x10000006},
-    {0x80000006, 0x08000016, 0x40000006, 0x40000022, 0x00000016, 0x00000006},
-};
-
-inline int KindColumn(std::uint8_t kind) { return kind <= 4 ? kind : 5; }
-
-struct Expected {
-  std::vector<std::uint8_t> folders;
-  std::vector<std::uint8_t> mailer_file;
-  std::vector<std::string> shown_tags;  ///< tag fields on the "Writing area" row, in order
-  int time_slices = 0;
-};
-
-inline Expected Model(const MailerCase& c, Mailer mailer) {
-  const bool fd = mailer == Mailer::kFrontDoor;
-  const std::uint8_t major = c.vx.revision == SetupVx::Revision::kOldest ? 1 : c.vx.major;
-  const bool v100 = major == 1 && c.vx.minor == 0;
-  const bool v102 = major == 1 && c.vx.minor == 2;
-
-  std::vector<std::size_t> order(c.areas.areas.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  if (c.switches.groupsort) {
-    auto key = [&c](std::size_t i) {
-      return std::string(1, c.areas.areas[i].group) + TagField(c.areas.areas[i]);
-    };
-    std::stable_sort(order.begin(), order.end(),
-                     [&key](std::size_t a, std::size_t b) { return key(a) < key(b); });
-  }
-
-  std::array<std::string, 20> slots;
-  for (std::size_t n = 0; n < 20; ++n) slots[n] = Padded(c.vx.origin_lines[n].substr(0, 60), 61);
-  const int entries = fd ? 11 : 21;
-  std::vector<FidoAddress> table(static_cast<std::size_t>(entries));
-  for (std::size_t i = 0; i < c.mailer.addresses.size() && i < table.size(); ++i)
-    table[i] = c.mailer.addresses[i];
-  const std::size_t aka_count = c.vx.revision == SetupVx::Revision::kCurrent ? 32 : 11;
-  std::uint32_t access = 0;
-  for (int n = 0; n < 10; ++n)
-    if (!c.mailer.ten_entries[static_cast<std::size_t>(n)].empty()) access |= 1u << n;
-
-  Expected e;
-  e.time_slices = fd ? 0 : 1 + static_cast<int>(order.size()) / 10;
-  for (std::size_t position : order) {
-    const AreaSpec& a = c.areas.areas[position];
-    const std::string tag = TagField(a);
-    const std::size_t length = fd ? (v100 ? 242 : 244) : c.areas.record_length;
-    std::uint8_t storage = length > 242 ? a.storage_kind : 0;
-    const std::uint8_t kind = length > 241 ? a.area_kind : 0;
-    const bool no_folder = (a.options & 0x0004) != 0;
-    if (fd) {
-      e.shown_tags.push_back(tag);
-      if ((v102 && (storage & 3) == 3) || no_folder) continue;
-      ++e.time_slices;
-    } else {
-      if (no_folder) continue;
-      e.shown_tags.push_back(tag);
-    }
-    if (v100) storage = a.board <= 200 ? 1 : 0;
-
-    std::string title = tag.substr(0, 40);
-    if (c.switches.description && !a.description.empty())
-      title = Padded(a.description, 61).substr(0, 40);
-    if (c.switches.external) {
-      const std::string* found = nullptr;
-      for (const auto& [d_tag, d_text] : c.descriptions)
-        if (Upper(d_tag) == Upper(a.tag)) found = &d_text;
-      if (found) title = Padded(found->substr(0, 40), 40);
-    }
-    title.push_back('\0');
-
-    // A storage kind 3 area gets no folder from VX2FD and touches neither table.
-    if (fd && storage == 3) continue;
-
-    std::uint8_t origin = 0;
-    if (a.origin_number == 0) {
-      // An equal line is shared; else the first empty slot takes it.
-      const std::string line = Padded(a.origin.substr(0, 60), 61);
-      auto same = std::find(slots.begin(), slots.end(), line);
-      auto free = std::find_if(slots.begin(), slots.end(), [](const std::string& s) { return s[0] == '\0'; });
-      if (line[0] != '\0' && same != slots.end()) {
-        origin = static_cast<std::uint8_t>(same - slots.begin());
-      } else if (line[0] != '\0' && free != slots.end()) {
-        *free = line;
-        origin = static_cast<std::uint8_t>(free - slots.begin());
-      }
-    } else if (a.origin_number <= 20) {
-      origin = static_cast<std::uint8_t>(a.origin_number - 1);
-    }
-
-    const std::size_t k = std::size_t{a.aka} + 1;
-    const FidoAddress address = k <= aka_count && k <= c.vx.akas.size() ? c.vx.akas[k - 1] : FidoAddress{};
-    std::uint8_t aka = 0;
-    auto same = std::find(table.begin(), table.end(), address);
-    if (same != table.end()) {
-      aka = static_cast<std::uint8_t>(same - table.begin());
-    } else {
-      auto free = std::find_if(table.begin(), table.end(), [](const FidoAddress& t) { return t.zone == 0; });
-      if (free != table.end()) {
-        *free = address;
-        aka = static_cast<std::uint8_t>(free - table.begin());
-      }
-    }
-
-    const std::string path = Padded(a.path, 51);
-    if (fd) {
-      const int row = storage == 0 ? 0 : storage == 1 ? 1 : storage == 2 ? 2 : 3;
-      namespace fr = folder_record;
-      std::vector<std::uint8_t> r(fr::kSize, 0);
-      RecordWriter w(r);
-      w.SetRaw(0, path.substr(0, 51));
-      w.SetRaw(fr::kTitle.offset, title);
-      w.Set(fr::kOriginIndex, origin);
-      w.Set(fr::kBehaviour, kFrontDoorFlags[row][KindColumn(kind)]);
-      w.Set(fr::kFixed, 0xFFFFFFFFu);
-      w.Set(fr::kAccessMask, 0x3FFu);
-      w.Set(fr::kAka, aka);
-      w.Set(fr::kBoard, a.board);
-      e.folders.insert(e.folders.end(), r.begin(), r.end());
-    } else {
-      namespace im = im_folder_record;
-      std::vector<std::uint8_t> r(im::kSize, 0);
-      RecordWriter w(r);
-      w.SetRaw(0, path.substr(0, 50));
-      w.Set(im::kFileType, static_cast<std::uint8_t>(storage == 1 ? 1 : storage == 3 ? 4 : 0));
-      w.SetRaw(im::kAreaTag.offset, tag.substr(0, 39));
-      w.Set(im::kOriginIndex, origin);
-      w.SetRaw(im::kTitle.offset, title);
-      w.Set(im::kAka, aka);
-      w.Set(im::kBoard, a.board);
-      if (c.areas.link_slots > 0 && !a.links.empty()) w.SetAddress(im::kAddress, a.links[0]);
-      w.Set(im::kBehaviour, kInterMailFlags[storage == 1 ? 0 : 1][KindColumn(kind)]);
-      w.Set(im::kFixed, 0xFFFFFFFFu);
-      w.Set(im::kAccessMask, access);
-      e.folders.insert(e.folders.end(), r.begin(), r.end());
-    }
-  }
-
-  e.mailer_file = c.mailer.Bytes();
-  RecordWriter w(e.mailer_file);
-  for (std::size_t n = 0; n < 20; ++n) w.SetRaw(6560 + 61 * n, slots[n]);
-  const std::size_t table_at = fd ? 9976 : 13829;
-  for (std::size_t i = 0; i < table.size(); ++i) w.SetAddress({table_at + 8 * i}, table[i]);
-  w.Set(Field<std::uint32_t>{7}, Crc32(e.mailer_file.data() + 11, 14695 - 11));
-  w.Set(Field<std::uint32_t>{14695}, Crc32(e.mailer_file.data(), 14695));
-  return e;
-}
-
-// ---------------------------------------------------------------------------
-// Generated configurations.
-
-/// A random configuration; `version` is major * 100 + minor.
-inline MailerCase GenerateCase(std::mt19937& rng, Mailer mailer, int version) {
-  auto pick = [&rng](int low, int high) {
-    return std::uniform_int_distribution<int>(low, high)(rng);
-  };
-  MailerCase c;
-  c.mailer.kind = mailer == Mailer::kFrontDoor ? MailerSetup::Kind::kSetupFd : MailerSetup::Kind::kFdSys;
-  c.vx.major = static_cast<std::uint8_t>(version / 100);
-  c.vx.minor = static_cast<std::uint8_t>(version % 100);
-  const std::vector<FidoAddress> pool = {{2, 280, 1, 0}, {2, 280, 1, 5}, {1, 100, 2, 0},
-                                         {39, 40, 50, 0}, {2, 2, 2, 2}, {-1, 7, 8, 9}};
-  for (int k = 0; k < 32; ++k) c.vx.akas.push_back(pool[static_cast<std::size_t>(pick(0, 5))]);
-  const int origin_fill = pick(0, 2);  // empty, mixed, full
-  for (int n = 0; n < 20; ++n)
-    if (origin_fill == 2 || (origin_fill == 1 && pick(0, 1) == 1))
-      c.vx.origin_lines[static_cast<std::size_t>(n)] = "System origin " + std::to_string(n + 1);
-
-  c.mailer.system_path = "C:\\MAILER\\";
-  c.mailer.tail = {1, 2, 3, 4, 5};
-  const int entries = mailer == Mailer::kFrontDoor ? 11 : 21;
-  const int address_fill = pick(0, 2);  // empty, some, full of strangers
-  for (int i = 0; i < entries; ++i) {
-    if (address_fill == 2) c.mailer.addresses.push_back({3, static_cast<std::int16_t>(i + 1), 1, 0});
-    else if (address_fill == 1 && i < 4) c.mailer.addresses.push_back(pool[static_cast<std::size_t>(i)]);
-  }
-  for (int n = 0; n < 10; ++n)
-    if (pick(0, 1) == 1) c.mailer.ten_entries[static_cast<std::size_t>(n)] = "Entry " + std::to_string(n);
-
-  const bool v100 = version == 100;
-  c.areas.record_length = v100 ? 242 : 244;
-  c.areas.link_slots = static_cast<std::uint16_t>(pick(0, 3));
-  const int count = pick(0, 30);
-  // Repeated lines, and one that SETUP.VX may hold too.
-  const std::vector<std::string> own_origins = {"", "", "Own origin A", "Own origin B", "System origin 2"};
-  for (int i = 0; i < count; ++i) {
-    AreaSpec a;
-    a.tag = "AREA" + std::to_string(i) + std::string(static_cast<std::size_t>(pick(0, 45)), 'X');
-    if (pick(0, 3) == 0) a.tag = Upper(a.tag).substr(0, 4) + "lower" + std::to_string(i);
-    a.group = static_cast<char>('A' + pick(0, 3));
-    if (pick(0, 1) == 1) a.description = "Description of area " + std::to_string(i);
-    a.path = "C:\\MSG\\AREA" + std::to_string(i) + "\\" + std::string(static_cast<std::size_t>(pick(0, 40)), 'P');
-    a.origin = own_origins[static_cast<std::size_t>(pick(0, 4))];
-    a.board = static_cast<std::uint16_t>(pick(0, 400));
-    a.options = pick(0, 5) == 0 ? 0x0004 : static_cast<std::uint16_t>(pick(0, 3) * 0x0101);
-    a.origin_number = static_cast<std::uint8_t>(pick(0, 2) == 0 ? pick(1, 22) : 0);
-    a.aka = static_cast<std::uint8_t>(pick(0, 33));
-    a.area_kind = static_cast<std::uint8_t>(pick(0, 6));
-    a.storage_kind = static_cast<std::uint8_t>(pick(0, 7));
-    for (int k = pick(0, 2); k > 0; --k)
-      a.links.push_back({2, static_cast<std::int16_t>(pick(1, 999)), static_cast<std::int16_t>(pick(1, 99)), 0});
-    c.areas.areas.push_back(a);
-    if (pick(0, 2) == 0)
-      c.descriptions.emplace_back(pick(0, 1) ? Upper(a.tag) : a.tag,
-                                  "External title " + std::to_string(i) + std::string(static_cast<std::size_t>(pick(0, 30)), 'e'));
-  }
-  return c;
-}
-
 // ---------------------------------------------------------------------------
 // File system faults.
 
 /// The fake's files with chosen operations failing on files by name (upper
 /// case, without directory; "*TEMP*" stands for temporary files), and a log
 /// of what was done to them.
-class FaultyFiles : public FileSystem {
+class FaultyFiles : public testing::ForwardingFileSystem {
  public:
   struct Faults {
     int open = 0, read = 0, write = 0, seek = 0, sync = 0, close = 0, replace = 0, temporary = 0;
   };
-  explicit FaultyFiles(FileSystem& inner) : inner_(inner) {}
+  using ForwardingFileSystem::ForwardingFileSystem;
 
   std::map<std::string, Faults> faults;
   std::vector<std::string> log;
@@ -319,131 +56,109 @@ class FaultyFiles : public FileSystem {
     log.push_back("open " + name + (mode == OpenMode::kRead ? "" : " writable"));
     if (int e = For(path).open) return e;
     std::unique_ptr<File> inner;
-    if (int e = inner_.Open(path, mode, &inner); e != 0) return e;
+    if (int e = ForwardingFileSystem::Open(path, mode, &inner); e != 0) return e;
     *file = std::make_unique<FaultyFile>(std::move(inner), For(path), name, log);
     return 0;
   }
   int Remove(const std::string& p) override {
     log.push_back("remove " + NameOf(p));
-    return inner_.Remove(p);
+    return ForwardingFileSystem::Remove(p);
   }
   int Replace(const std::string& f, const std::string& t) override {
     log.push_back("replace " + NameOf(f) + " " + NameOf(t));
     if (int e = For(t).replace) return e;
-    return inner_.Replace(f, t);
+    return ForwardingFileSystem::Replace(f, t);
   }
   int CreateTemporary(const std::string& d, std::unique_ptr<File>* f, std::string* p) override {
     log.push_back("temporary " + d);
     if (int e = faults["*TEMP*"].temporary) return e;
     std::unique_ptr<File> inner;
-    if (int e = inner_.CreateTemporary(d, &inner, p); e != 0) return e;
+    if (int e = ForwardingFileSystem::CreateTemporary(d, &inner, p); e != 0) return e;
     *f = std::make_unique<FaultyFile>(std::move(inner), faults["*TEMP*"], "*TEMP*", log);
     return 0;
   }
-  int ListFiles(const std::string& d, const std::string& s, std::vector<std::string>* n) override {
-    return inner_.ListFiles(d, s, n);
+  // Through CreateTemporary and Replace, so that they are logged and fail.
+  int CreateAside(const std::string& t, std::unique_ptr<File>* f, std::string* p) override {
+    return FileSystem::CreateAside(t, f, p);
   }
-  std::uint64_t DirectoryStamp(const std::string& d) override { return inner_.DirectoryStamp(d); }
-  bool IsDirectory(const std::string& p) override { return inner_.IsDirectory(p); }
-  std::string FullPath(const std::string& p) override { return inner_.FullPath(p); }
+  int ReplaceTogether(const std::vector<std::pair<std::string, std::string>>& steps,
+                      std::size_t* failed) override {
+    return FileSystem::ReplaceTogether(steps, failed);
+  }
 
  private:
-  class FaultyFile : public File {
+  class FaultyFile : public testing::ForwardingFile {
    public:
     FaultyFile(std::unique_ptr<File> inner, Faults faults, std::string name, std::vector<std::string>& log)
-        : inner_(std::move(inner)), f_(faults), name_(std::move(name)), log_(log) {}
+        : ForwardingFile(std::move(inner)), f_(faults), name_(std::move(name)), log_(log) {}
     int Read(void* b, std::size_t n, std::size_t* got) override {
       *got = 0;
-      return f_.read ? f_.read : inner_->Read(b, n, got);
+      return f_.read ? f_.read : ForwardingFile::Read(b, n, got);
     }
     int Write(const void* d, std::size_t n, std::size_t* put) override {
       log_.push_back("write " + name_);
       *put = 0;
-      return f_.write ? f_.write : inner_->Write(d, n, put);
+      return f_.write ? f_.write : ForwardingFile::Write(d, n, put);
     }
-    int Seek(std::uint64_t p) override { return f_.seek ? f_.seek : inner_->Seek(p); }
-    int Tell(std::uint64_t* p) override { return inner_->Tell(p); }
-    int Size(std::uint64_t* s) override { return inner_->Size(s); }
+    int Seek(std::uint64_t p) override { return f_.seek ? f_.seek : ForwardingFile::Seek(p); }
     int Sync() override {
       log_.push_back("sync " + name_);
-      return f_.sync ? f_.sync : inner_->Sync();
+      return f_.sync ? f_.sync : ForwardingFile::Sync();
     }
     int Close() override {
-      const int e = inner_->Close();
+      const int e = ForwardingFile::Close();
       return f_.close ? f_.close : e;
     }
 
    private:
-    std::unique_ptr<File> inner_;
     Faults f_;
     std::string name_;
     std::vector<std::string>& log_;
   };
-
-  FileSystem& inner_;
 };
 
 /// The fake's files, counting the reads and seeks of AREAFILE.VX. With
 /// `too_large` the file tells a size too large to be taken in whole, so
 /// that the programs read it record by record.
-class AreaFileWatch : public FileSystem {
+class AreaFileWatch : public testing::ForwardingFileSystem {
  public:
-  AreaFileWatch(FileSystem& inner, bool too_large) : inner_(inner), too_large_(too_large) {}
+  AreaFileWatch(FileSystem& inner, bool too_large) : ForwardingFileSystem(inner), too_large_(too_large) {}
 
   int area_file_reads = 0, area_file_seeks = 0;
 
   int Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* file) override {
     std::unique_ptr<File> inner;
-    if (int e = inner_.Open(path, mode, &inner); e != 0) return e;
+    if (int e = ForwardingFileSystem::Open(path, mode, &inner); e != 0) return e;
     if (FaultyFiles::NameOf(path) == "AREAFILE.VX")
       *file = std::make_unique<WatchedFile>(std::move(inner), *this);
     else
       *file = std::move(inner);
     return 0;
   }
-  int Remove(const std::string& p) override { return inner_.Remove(p); }
-  int Replace(const std::string& f, const std::string& t) override { return inner_.Replace(f, t); }
-  int CreateTemporary(const std::string& d, std::unique_ptr<File>* f, std::string* p) override {
-    return inner_.CreateTemporary(d, f, p);
-  }
-  int ListFiles(const std::string& d, const std::string& s, std::vector<std::string>* n) override {
-    return inner_.ListFiles(d, s, n);
-  }
-  std::uint64_t DirectoryStamp(const std::string& d) override { return inner_.DirectoryStamp(d); }
-  bool IsDirectory(const std::string& p) override { return inner_.IsDirectory(p); }
-  std::string FullPath(const std::string& p) override { return inner_.FullPath(p); }
 
  private:
-  class WatchedFile : public File {
+  class WatchedFile : public testing::ForwardingFile {
    public:
     WatchedFile(std::unique_ptr<File> inner, AreaFileWatch& owner)
-        : inner_(std::move(inner)), owner_(owner) {}
+        : ForwardingFile(std::move(inner)), owner_(owner) {}
     int Read(void* b, std::size_t n, std::size_t* got) override {
       ++owner_.area_file_reads;
-      return inner_->Read(b, n, got);
-    }
-    int Write(const void* d, std::size_t n, std::size_t* put) override {
-      return inner_->Write(d, n, put);
+      return ForwardingFile::Read(b, n, got);
     }
     int Seek(std::uint64_t p) override {
       ++owner_.area_file_seeks;
-      return inner_->Seek(p);
+      return ForwardingFile::Seek(p);
     }
-    int Tell(std::uint64_t* p) override { return inner_->Tell(p); }
     int Size(std::uint64_t* s) override {
-      const int e = inner_->Size(s);
+      const int e = ForwardingFile::Size(s);
       if (e == 0 && owner_.too_large_) *s += AreaFileImage::kMaxBytes;
       return e;
     }
-    int Sync() override { return inner_->Sync(); }
-    int Close() override { return inner_->Close(); }
 
    private:
-    std::unique_ptr<File> inner_;
     AreaFileWatch& owner_;
   };
 
-  FileSystem& inner_;
   bool too_large_;
 };
 
@@ -535,16 +250,6 @@ class MailerRun {
   testing::FakePlatform p;
 };
 
-/// A small case to start from: version 1.10, the mailer's system path set.
-inline MailerCase BasicCase() {
-  MailerCase c;
-  c.vx.major = 1;
-  c.vx.minor = 10;
-  c.vx.akas = {{2, 280, 1, 0}, {2, 280, 1, 5}};
-  c.mailer.system_path = "C:\\MAILER\\";
-  return c;
-}
-
 /// Runs `driver` on generated configurations (damaged area files among
 /// them) twice, with AREAFILE.VX taken in whole and read record by record,
 /// and expects the same files, screen and exit code.
@@ -608,4 +313,4 @@ inline void ExpectBothFilesGoInTogether(Mailer mailer, int (*driver)(Platform&))
 
 }  // namespace vx::mailer_test
 
-#endif  // VX_FRONTDOOR_MAILER_TEST_FIXTURE_H_
+#endif  // VX_TESTING_MAILER_RUN_H_

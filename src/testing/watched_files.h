@@ -1,5 +1,5 @@
-#ifndef VX_NOTIFY_WATCHED_FILES_H_
-#define VX_NOTIFY_WATCHED_FILES_H_
+#ifndef VX_TESTING_WATCHED_FILES_H_
+#define VX_TESTING_WATCHED_FILES_H_
 
 // For tests: a file system that passes everything on to another one, counts
 // directory searches and reads, lets a test act just before a file is
@@ -12,12 +12,13 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "testing/forwarding_file_system.h"
 
 namespace vx::testing {
 
-class WatchedFiles : public FileSystem {
+class WatchedFiles : public ForwardingFileSystem {
  public:
-  explicit WatchedFiles(FileSystem& inner) : inner_(inner) {}
+  using ForwardingFileSystem::ForwardingFileSystem;
 
   int listings = 0;
   std::function<void(const std::string& path)> before_create;
@@ -33,39 +34,33 @@ class WatchedFiles : public FileSystem {
 
   int Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* file) override {
     if (mode == OpenMode::kCreateNew && before_create) before_create(path);
-    int code = inner_.Open(path, mode, file);
+    int code = ForwardingFileSystem::Open(path, mode, file);
     if (code == 0) Watch(path, file);
     return code;
   }
-  int Remove(const std::string& path) override { return inner_.Remove(path); }
-  int Replace(const std::string& from, const std::string& to) override {
-    return inner_.Replace(from, to);
-  }
   int CreateTemporary(const std::string& d, std::unique_ptr<File>* f, std::string* p) override {
-    int code = inner_.CreateTemporary(d, f, p);
+    int code = ForwardingFileSystem::CreateTemporary(d, f, p);
     if (code == 0) Watch(*p, f);
     return code;
   }
+  // Through CreateTemporary, so that the new version is watched.
+  int CreateAside(const std::string& t, std::unique_ptr<File>* f, std::string* p) override {
+    return FileSystem::CreateAside(t, f, p);
+  }
   /// Unnamed files are watched as directory + "#" + their count.
   int CreateUnnamed(const std::string& d, std::unique_ptr<File>* f) override {
-    int code = inner_.CreateUnnamed(d, f);
+    int code = ForwardingFileSystem::CreateUnnamed(d, f);
     if (code == 0) Watch(d + "#" + std::to_string(++unnamed_), f);
     return code;
   }
   int RenameNew(const std::string& from, const std::string& to) override {
     if (before_create) before_create(to);
-    return inner_.RenameNew(from, to);
-  }
-  int RemoveStaleTemporaries(const std::string& d, std::int64_t age, int* removed) override {
-    return inner_.RemoveStaleTemporaries(d, age, removed);
+    return ForwardingFileSystem::RenameNew(from, to);
   }
   int ListFiles(const std::string& d, const std::string& s, std::vector<std::string>* n) override {
     ++listings;
-    return inner_.ListFiles(d, s, n);
+    return ForwardingFileSystem::ListFiles(d, s, n);
   }
-  std::uint64_t DirectoryStamp(const std::string& d) override { return inner_.DirectoryStamp(d); }
-  bool IsDirectory(const std::string& p) override { return inner_.IsDirectory(p); }
-  std::string FullPath(const std::string& p) override { return inner_.FullPath(p); }
 
  private:
   void Watch(const std::string& path, std::unique_ptr<File>* file) {
@@ -80,11 +75,11 @@ class WatchedFiles : public FileSystem {
            path.compare(path.size() - suffix.size(), std::string::npos, suffix) == 0;
   }
 
-  class WatchedFile : public File {
+  class WatchedFile : public ForwardingFile {
    public:
     WatchedFile(std::unique_ptr<File> inner, WatchedFiles& files, int read_error, int write_error,
                 bool counted)
-        : inner_(std::move(inner)),
+        : ForwardingFile(std::move(inner)),
           files_(files),
           read_error_(read_error),
           write_error_(write_error),
@@ -92,38 +87,29 @@ class WatchedFiles : public FileSystem {
     int Read(void* b, std::size_t n, std::size_t* got) override {
       *got = 0;
       if (counted_) ++files_.reads;
-      return read_error_ ? read_error_ : inner_->Read(b, n, got);
+      return read_error_ ? read_error_ : ForwardingFile::Read(b, n, got);
     }
     int Write(const void* d, std::size_t n, std::size_t* put) override {
       *put = 0;
-      return write_error_ ? write_error_ : inner_->Write(d, n, put);
+      return write_error_ ? write_error_ : ForwardingFile::Write(d, n, put);
     }
-    int Seek(std::uint64_t p) override { return inner_->Seek(p); }
-    int Tell(std::uint64_t* p) override { return inner_->Tell(p); }
-    int Size(std::uint64_t* s) override { return inner_->Size(s); }
-    int Sync() override { return inner_->Sync(); }
-    int Close() override { return inner_->Close(); }
-    int Lock() override { return inner_->Lock(); }
     int LinkAs(const std::string& path) override {
       if (files_.before_create) files_.before_create(path);
-      return inner_->LinkAs(path);
+      return ForwardingFile::LinkAs(path);
     }
-    int Unlock() override { return inner_->Unlock(); }
     int Version(FileVersion* v) override {
-      return files_.hide_versions ? dos_error::kInvalidHandle : inner_->Version(v);
+      return files_.hide_versions ? dos_error::kInvalidHandle : ForwardingFile::Version(v);
     }
 
    private:
-    std::unique_ptr<File> inner_;
     WatchedFiles& files_;
     int read_error_, write_error_;
     bool counted_;
   };
 
-  FileSystem& inner_;
   int unnamed_ = 0;
 };
 
 }  // namespace vx::testing
 
-#endif  // VX_NOTIFY_WATCHED_FILES_H_
+#endif  // VX_TESTING_WATCHED_FILES_H_
