@@ -236,6 +236,17 @@ class MailerRun {
     EXPECT_TRUE(Leftovers().empty());
   }
 
+  /// The files and time slices the model gives for the case, sealed, and
+  /// no temporary left.
+  void ExpectModelOutput() const {
+    const Expected e = Model(c, mailer_);
+    EXPECT_EQ(p.files.FileBytes(FolderFile()), e.folders);
+    EXPECT_EQ(p.files.FileBytes(MailerFile()), e.mailer_file);
+    EXPECT_EQ(TimeSlices(), e.time_slices);
+    EXPECT_TRUE(Leftovers().empty());
+    ExpectSealed();
+  }
+
   /// Both checksums of the mailer file recomputed from its bytes.
   void ExpectSealed() const {
     const std::vector<std::uint8_t> bytes = p.files.FileBytes(MailerFile());
