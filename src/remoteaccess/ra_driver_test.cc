@@ -12,6 +12,7 @@
 
 #include "common/text.h"
 #include "config/area_file_image.h"
+#include "testing/area_file_watch.h"
 #include "testing/area_file_writer.h"
 #include "testing/config_ra_writer.h"
 #include "testing/expected_area.h"
@@ -64,16 +65,12 @@ class FaultyFiles : public testing::ForwardingFileSystem {
   /// after writing `write_put` bytes.
   int fail_write = 0, write_code = 0;
   std::size_t write_put = 0;
-  /// Added to the size AREAFILE.VX tells; its seeks are counted.
-  std::uint64_t area_file_size_added = 0;
-  int area_file_seeks = 0;
 
   int Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* file) override {
     std::unique_ptr<File> inner;
     if (int code = ForwardingFileSystem::Open(path, mode, &inner); code != 0) return code;
     const std::string name = UpperStr(path.substr(path.find_last_of("\\/") + 1));
-    *file = std::make_unique<FaultyFile>(std::move(inner), *this, name == read_fault_name,
-                                         name == "AREAFILE.VX");
+    *file = std::make_unique<FaultyFile>(std::move(inner), *this, name == read_fault_name);
     return 0;
   }
   int Replace(const std::string& from, const std::string& to) override {
@@ -83,7 +80,7 @@ class FaultyFiles : public testing::ForwardingFileSystem {
     if (create_temporary_fault) return create_temporary_fault;
     std::unique_ptr<File> inner;
     if (int code = ForwardingFileSystem::CreateTemporary(dir, &inner, path); code != 0) return code;
-    *file = std::make_unique<FaultyFile>(std::move(inner), *this, false, false);
+    *file = std::make_unique<FaultyFile>(std::move(inner), *this, false);
     return 0;
   }
   // Through CreateTemporary and Replace, so that their faults apply.
@@ -98,11 +95,8 @@ class FaultyFiles : public testing::ForwardingFileSystem {
  private:
   class FaultyFile : public testing::ForwardingFile {
    public:
-    FaultyFile(std::unique_ptr<File> inner, FaultyFiles& owner, bool faulty_reads, bool area_file)
-        : ForwardingFile(std::move(inner)),
-          owner_(owner),
-          faulty_reads_(faulty_reads),
-          area_file_(area_file) {}
+    FaultyFile(std::unique_ptr<File> inner, FaultyFiles& owner, bool faulty_reads)
+        : ForwardingFile(std::move(inner)), owner_(owner), faulty_reads_(faulty_reads) {}
     int Read(void* b, std::size_t n, std::size_t* got) override {
       if (faulty_reads_ && owner_.read_fault) {
         *got = 0;
@@ -117,20 +111,10 @@ class FaultyFiles : public testing::ForwardingFileSystem {
       }
       return ForwardingFile::Write(d, n, put);
     }
-    int Seek(std::uint64_t p) override {
-      if (area_file_) ++owner_.area_file_seeks;
-      return ForwardingFile::Seek(p);
-    }
-    int Size(std::uint64_t* s) override {
-      const int code = ForwardingFile::Size(s);
-      if (area_file_) *s += owner_.area_file_size_added;
-      return code;
-    }
 
    private:
     FaultyFiles& owner_;
     bool faulty_reads_;
-    bool area_file_;
   };
 
   int writes_ = 0;
@@ -171,7 +155,7 @@ class RaDriverTest : public ::testing::Test {
   }
 
   /// Runs over `faults` instead of the plain memory files.
-  int RunWith(FaultyFiles& faults) {
+  int RunWith(FileSystem& faults) {
     Install();
     Platform p{faults, fake.screen, fake.machine, fake.environment, fake.clock, fake.memory, fake.breaks};
     return RunRemoteAccess(p);
@@ -391,38 +375,26 @@ TEST_F(JamTest, AreaFileReadRecordByRecordGivesTheSameRun) {
   descriptions = "J1 Jam one\r\nhud Hudson\r\nj1 Later one\r\n";
   areas.areas[0].description = "Hudson by description";
   areas.areas[3].description = "Jam two by description";
-  struct Outcome {
-    int code = 0;
-    Bytes messages;
-    Lines screen;
-    int seeks = 0;
-  };
-  auto run = [this](bool version1, bool too_large) {
-    Reset();
-    fake.environment.arguments = {"D", "E"};
-    config_ra.major = version1 ? 1 : 2;
-    config_ra.minor = version1 ? 11 : 2;
-    FaultyFiles files(fake.files);
-    if (too_large) files.area_file_size_added = AreaFileImage::kMaxBytes;
-    Outcome outcome;
-    outcome.code = RunWith(files);
-    outcome.messages = Messages();
-    outcome.screen = fake.ScreenLines();
-    outcome.seeks = files.area_file_seeks;
-    return outcome;
-  };
   const std::size_t full = areas.Bytes().size();
   for (std::optional<std::size_t> cut : {std::optional<std::size_t>(), std::optional(full / 2)}) {
     for (bool version1 : {false, true}) {
       SCOPED_TRACE(std::to_string(cut.value_or(0)) + (version1 ? " 1.x" : " 2.x"));
       areas.cut_at = cut;
-      const Outcome taken_in = run(version1, false), by_record = run(version1, true);
-      EXPECT_EQ(taken_in.code, 0);
-      EXPECT_EQ(by_record.code, taken_in.code);
-      EXPECT_EQ(by_record.messages, taken_in.messages);
-      EXPECT_EQ(by_record.screen, taken_in.screen);
-      EXPECT_EQ(taken_in.seeks, 1);
-      EXPECT_GE(by_record.seeks, static_cast<int>(areas.areas.size()));
+      const testing::AreaFileReads reads = testing::ExpectTheSameRunReadingRecordByRecord(
+          [this, version1](const testing::WatchOver& over) {
+            Reset();
+            fake.environment.arguments = {"D", "E"};
+            config_ra.major = version1 ? 1 : 2;
+            config_ra.minor = version1 ? 11 : 2;
+            testing::ConverterRun outcome;
+            outcome.code = RunWith(over(fake.files));
+            EXPECT_EQ(outcome.code, 0);
+            outcome.files = {Messages()};
+            outcome.screen = fake.ScreenLines();
+            return outcome;
+          },
+          areas.areas.size());
+      EXPECT_EQ(reads.whole_seeks, 1);
     }
   }
 }

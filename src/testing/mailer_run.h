@@ -19,6 +19,7 @@
 #include "common/crc.h"
 #include "common/record.h"
 #include "config/area_file_image.h"
+#include "testing/area_file_watch.h"
 #include "testing/descriptions_writer.h"
 #include "testing/fake_platform.h"
 #include "testing/forwarding_file_system.h"
@@ -115,51 +116,6 @@ class FaultyFiles : public testing::ForwardingFileSystem {
     std::string name_;
     std::vector<std::string>& log_;
   };
-};
-
-/// The fake's files, counting the reads and seeks of AREAFILE.VX. With
-/// `too_large` the file tells a size too large to be taken in whole, so
-/// that the programs read it record by record.
-class AreaFileWatch : public testing::ForwardingFileSystem {
- public:
-  AreaFileWatch(FileSystem& inner, bool too_large) : ForwardingFileSystem(inner), too_large_(too_large) {}
-
-  int area_file_reads = 0, area_file_seeks = 0;
-
-  int Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* file) override {
-    std::unique_ptr<File> inner;
-    if (int e = ForwardingFileSystem::Open(path, mode, &inner); e != 0) return e;
-    if (FaultyFiles::NameOf(path) == "AREAFILE.VX")
-      *file = std::make_unique<WatchedFile>(std::move(inner), *this);
-    else
-      *file = std::move(inner);
-    return 0;
-  }
-
- private:
-  class WatchedFile : public testing::ForwardingFile {
-   public:
-    WatchedFile(std::unique_ptr<File> inner, AreaFileWatch& owner)
-        : ForwardingFile(std::move(inner)), owner_(owner) {}
-    int Read(void* b, std::size_t n, std::size_t* got) override {
-      ++owner_.area_file_reads;
-      return ForwardingFile::Read(b, n, got);
-    }
-    int Seek(std::uint64_t p) override {
-      ++owner_.area_file_seeks;
-      return ForwardingFile::Seek(p);
-    }
-    int Size(std::uint64_t* s) override {
-      const int e = ForwardingFile::Size(s);
-      if (e == 0 && owner_.too_large_) *s += AreaFileImage::kMaxBytes;
-      return e;
-    }
-
-   private:
-    AreaFileWatch& owner_;
-  };
-
-  bool too_large_;
 };
 
 // ---------------------------------------------------------------------------
@@ -274,22 +230,19 @@ inline void ExpectTheSameRunsReadingRecordByRecord(Mailer mailer, int (*driver)(
       if (s == 5) c.areas.stated_record_length = 7;
       SCOPED_TRACE("version " + std::to_string(version) + " switches " + std::to_string(s) +
                    " areas " + std::to_string(c.areas.areas.size()));
-      MailerRun whole(mailer, c), by_record(mailer, c);
-      AreaFileWatch taken_in(whole.p.files, false), read_by_record(by_record.p.files, true);
-      for (MailerRun* run : {&whole, &by_record}) {
-        run->Install();
-        run->SetArguments(c.switches);
-      }
-      const int code = whole.RunOver(taken_in, driver);
-      EXPECT_EQ(by_record.RunOver(read_by_record, driver), code);
-      EXPECT_EQ(by_record.p.files.FileBytes(by_record.FolderFile()),
-                whole.p.files.FileBytes(whole.FolderFile()));
-      EXPECT_EQ(by_record.p.files.FileBytes(by_record.MailerFile()),
-                whole.p.files.FileBytes(whole.MailerFile()));
-      EXPECT_EQ(by_record.p.ScreenLines(), whole.p.ScreenLines());
-      // One read of the whole file against one for each record.
-      EXPECT_LE(taken_in.area_file_reads, 1);
-      EXPECT_GE(read_by_record.area_file_seeks, static_cast<int>(c.areas.areas.size()));
+      testing::ExpectTheSameRunReadingRecordByRecord(
+          [&](const testing::WatchOver& over) {
+            MailerRun run(mailer, c);
+            run.Install();
+            run.SetArguments(c.switches);
+            testing::ConverterRun outcome;
+            outcome.code = run.RunOver(over(run.p.files), driver);
+            outcome.files = {run.p.files.FileBytes(run.FolderFile()),
+                             run.p.files.FileBytes(run.MailerFile())};
+            outcome.screen = run.p.ScreenLines();
+            return outcome;
+          },
+          c.areas.areas.size());
     }
   }
 }
