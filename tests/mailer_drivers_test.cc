@@ -15,13 +15,13 @@
 #include "frontdoor/fd_driver.h"
 #include "intermail/im_driver.h"
 #include "mailer/mailer_system_file.h"
+#include "testing/faulty_file_system.h"
 #include "testing/mailer_run.h"
 
 namespace vx {
 namespace {
 
 using mailer_test::BasicCase;
-using mailer_test::FaultyFiles;
 using mailer_test::GenerateCase;
 using mailer_test::Mailer;
 using mailer_test::MailerCase;
@@ -318,24 +318,28 @@ TEST_P(MailerDriverTest, FailureRowsLeaveTheOldFiles) {
 }
 
 TEST_P(MailerDriverTest, InputOutputErrorsStopTheRunAndLeaveTheOldFiles) {
+  using testing::FileOp;
   struct Case {
     std::optional<Mailer> mailer;  // unset: both
-    std::string file;              // "SYSTEM" and "FOLDERS": the mailer's own files
-    FaultyFiles::Faults faults;
+    std::string file;  // "SYSTEM" and "FOLDERS": the mailer's own files; or a name pattern
+    FileOp op;
+    int code;
     int exit_code;
     std::string report;  // empty: "Error writing" the system file instead
     bool system_replaced = false;
   } cases[] = {
-      {Mailer::kFrontDoor, "AREAFILE.VX", {.seek = 156}, 156, "Runtime error 156 at 0000:0501."},
-      {Mailer::kFrontDoor, "AREAFILE.VX", {.read = 100}, 100, "Runtime error 100 at 0000:0502."},
-      {Mailer::kFrontDoor, "AREAFILE.VX", {.close = 6}, 6, "Runtime error 6 at 0000:0504."},
-      {Mailer::kFrontDoor, "*TEMP*", {.write = 101}, 101, "Runtime error 101 at 0000:0503."},
-      {Mailer::kFrontDoor, "*TEMP*", {.sync = 101}, 250, ""},
-      {Mailer::kFrontDoor, "FOLDERS", {.replace = 5}, 5, "Runtime error 5 at 0000:0511.", true},
-      {Mailer::kInterMail, "AREAFILE.VX", {.read = 100}, 100, "Runtime error 100 at 0000:0602."},
-      {Mailer::kInterMail, "*TEMP*", {.write = 101}, 101, "Runtime error 101 at 0000:0607."},
-      {std::nullopt, "SYSTEM", {.read = 100}, 100, "Runtime error 100 at 0000:0521."},
-      {std::nullopt, "SYSTEM", {.replace = 5}, 250, ""},
+      {Mailer::kFrontDoor, "AREAFILE.VX", FileOp::kSeek, 156, 156, "Runtime error 156 at 0000:0501."},
+      {Mailer::kFrontDoor, "AREAFILE.VX", FileOp::kRead, 100, 100, "Runtime error 100 at 0000:0502."},
+      {Mailer::kFrontDoor, "AREAFILE.VX", FileOp::kClose, 6, 6, "Runtime error 6 at 0000:0504."},
+      {Mailer::kFrontDoor, mailer_test::kTemporaries, FileOp::kWrite, 101, 101,
+       "Runtime error 101 at 0000:0503."},
+      {Mailer::kFrontDoor, mailer_test::kTemporaries, FileOp::kSync, 101, 250, ""},
+      {Mailer::kFrontDoor, "FOLDERS", FileOp::kReplace, 5, 5, "Runtime error 5 at 0000:0511.", true},
+      {Mailer::kInterMail, "AREAFILE.VX", FileOp::kRead, 100, 100, "Runtime error 100 at 0000:0602."},
+      {Mailer::kInterMail, mailer_test::kTemporaries, FileOp::kWrite, 101, 101,
+       "Runtime error 101 at 0000:0607."},
+      {std::nullopt, "SYSTEM", FileOp::kRead, 100, 100, "Runtime error 100 at 0000:0521."},
+      {std::nullopt, "SYSTEM", FileOp::kReplace, 5, 250, ""},
   };
   const std::string system = Fd() ? "SETUP.FD" : "FD.SYS";
   const std::string folders = Fd() ? "FOLDER.FD" : "IMFOLDER.CFG";
@@ -347,8 +351,8 @@ TEST_P(MailerDriverTest, InputOutputErrorsStopTheRunAndLeaveTheOldFiles) {
     c.areas.areas = {Area("AREA")};
     MailerRun run(m().mailer, c);
     run.Install();
-    FaultyFiles files(run.p.files);
-    files.faults[file] = k.faults;
+    testing::FaultyFileSystem files(run.p.files);
+    files.FailMatching(k.op, file, {k.code});
     EXPECT_EQ(run.RunOver(files, m().driver), k.exit_code);
     const std::vector<std::string> lines = run.p.ScreenLines();
     if (k.report.empty()) {

@@ -12,12 +12,12 @@
 
 #include "common/text.h"
 #include "config/area_file_image.h"
-#include "testing/area_file_watch.h"
 #include "testing/area_file_writer.h"
 #include "testing/config_ra_writer.h"
 #include "testing/expected_area.h"
 #include "testing/fake_platform.h"
-#include "testing/forwarding_file_system.h"
+#include "testing/faulty_file_system.h"
+#include "testing/record_by_record.h"
 #include "testing/setup_vx_writer.h"
 
 namespace vx {
@@ -50,75 +50,6 @@ AreaSpec Jam(const std::string& tag, char group, const std::string& path) {
   area.path = path;
   return area;
 }
-
-/// A file system that passes everything on to the memory one, except the
-/// one fault a test asks for.
-class FaultyFiles : public testing::ForwardingFileSystem {
- public:
-  using ForwardingFileSystem::ForwardingFileSystem;
-
-  int create_temporary_fault = 0;
-  int replace_fault = 0;
-  int read_fault = 0;  ///< on reads of the file named `read_fault_name`
-  std::string read_fault_name;
-  /// The n-th write (from 1) to the temporary file fails with `write_code`
-  /// after writing `write_put` bytes.
-  int fail_write = 0, write_code = 0;
-  std::size_t write_put = 0;
-
-  int Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* file) override {
-    std::unique_ptr<File> inner;
-    if (int code = ForwardingFileSystem::Open(path, mode, &inner); code != 0) return code;
-    const std::string name = UpperStr(path.substr(path.find_last_of("\\/") + 1));
-    *file = std::make_unique<FaultyFile>(std::move(inner), *this, name == read_fault_name);
-    return 0;
-  }
-  int Replace(const std::string& from, const std::string& to) override {
-    return replace_fault ? replace_fault : ForwardingFileSystem::Replace(from, to);
-  }
-  int CreateTemporary(const std::string& dir, std::unique_ptr<File>* file, std::string* path) override {
-    if (create_temporary_fault) return create_temporary_fault;
-    std::unique_ptr<File> inner;
-    if (int code = ForwardingFileSystem::CreateTemporary(dir, &inner, path); code != 0) return code;
-    *file = std::make_unique<FaultyFile>(std::move(inner), *this, false);
-    return 0;
-  }
-  // Through CreateTemporary and Replace, so that their faults apply.
-  int CreateAside(const std::string& t, std::unique_ptr<File>* f, std::string* p) override {
-    return FileSystem::CreateAside(t, f, p);
-  }
-  int ReplaceTogether(const std::vector<std::pair<std::string, std::string>>& steps,
-                      std::size_t* failed) override {
-    return FileSystem::ReplaceTogether(steps, failed);
-  }
-
- private:
-  class FaultyFile : public testing::ForwardingFile {
-   public:
-    FaultyFile(std::unique_ptr<File> inner, FaultyFiles& owner, bool faulty_reads)
-        : ForwardingFile(std::move(inner)), owner_(owner), faulty_reads_(faulty_reads) {}
-    int Read(void* b, std::size_t n, std::size_t* got) override {
-      if (faulty_reads_ && owner_.read_fault) {
-        *got = 0;
-        return owner_.read_fault;
-      }
-      return ForwardingFile::Read(b, n, got);
-    }
-    int Write(const void* d, std::size_t n, std::size_t* put) override {
-      if (++owner_.writes_ == owner_.fail_write) {
-        *put = std::min(n, owner_.write_put);
-        return owner_.write_code;
-      }
-      return ForwardingFile::Write(d, n, put);
-    }
-
-   private:
-    FaultyFiles& owner_;
-    bool faulty_reads_;
-  };
-
-  int writes_ = 0;
-};
 
 /// One installation: VX2RA in /opt/vx, the processor's files in /vx (VX),
 /// the BBS in /ra (RA) with an old MESSAGES.RA, the current directory /work.
@@ -727,55 +658,41 @@ TEST_F(RaDriverTest, EveryFailureKeepsTheOldMessagesFile) {
 }
 
 TEST_F(RaDriverTest, WriteFailuresEndThroughCheckWrite) {
+  using testing::FileOp;
   struct Fault {
     const char* name;
-    std::function<void(FaultyFiles&)> arrange;
+    std::function<void(testing::FaultyFileSystem&)> arrange;
     Lines last_lines;  ///< the message and the label
   } faults[] = {
-      {"creation", [](FaultyFiles& f) { f.create_temporary_fault = 152; },
+      {"creation",
+       [](testing::FaultyFileSystem& f) { f.FailMatching(FileOp::kCreateTemporary, "*", {152}); },
        {"Drive not ready", "WriteEmptyMessagesRA"}},
       // The blank boards go in one write, then a write per board area.
       {"short blank boards",
-       [](FaultyFiles& f) {
-         f.fail_write = 1;
-         f.write_put = 100;
-       },
+       [](testing::FaultyFileSystem& f) { f.FailNth(FileOp::kWrite, "*", 1, {0, false, 100}); },
        {"Error creating new \\RA\\MESSAGES.RA", "WriteEmptyMessagesRA"}},
       {"failing blank boards",
-       [](FaultyFiles& f) {
-         f.fail_write = 1;
-         f.write_code = 160;
-         f.write_put = 200 * 224;
-       },
+       [](testing::FaultyFileSystem& f) { f.FailNth(FileOp::kWrite, "*", 1, {160, false, 200 * 224}); },
        {"Device write failure", "WriteEmptyMessagesRA"}},
       {"area record",
-       [](FaultyFiles& f) {
-         f.fail_write = 2;
-         f.write_code = 101;
-       },
+       [](testing::FaultyFileSystem& f) { f.FailNth(FileOp::kWrite, "*", 2, {101, false, 0}); },
        {"Error creating new \\RA\\MESSAGES.RA", "ConvertAreas"}},
       {"area record error code",
-       [](FaultyFiles& f) {
-         f.fail_write = 3;
-         f.write_code = 101;
-         f.write_put = 224;
-       },
+       [](testing::FaultyFileSystem& f) { f.FailNth(FileOp::kWrite, "*", 3, {101, false, 224}); },
        // over "Writing area: AREA2", with nothing of it left
        {"Disk write error", "ConvertAreas"}},
       {"area file read",
-       [](FaultyFiles& f) {
-         f.read_fault = 100;
-         f.read_fault_name = "AREAFILE.VX";
-       },
+       [](testing::FaultyFileSystem& f) { f.FailMatching(FileOp::kRead, "AREAFILE.VX", {100}); },
        {"Unable to open \\RA\\MESSAGES.RA (Disk read error)", "ConvertAreas"}},
-      {"replacing the old file", [](FaultyFiles& f) { f.replace_fault = 150; },
+      {"replacing the old file",
+       [](testing::FaultyFileSystem& f) { f.FailMatching(FileOp::kReplace, "*", {150}); },
        {"Disk is write protected", "ConvertAreas"}},
   };
   for (const Fault& fault : faults) {
     SCOPED_TRACE(fault.name);
     Reset();
     areas.areas = {Hudson("AREA1", 1), Hudson("AREA2", 2)};
-    FaultyFiles files(fake.files);
+    testing::FaultyFileSystem files(fake.files);
     fault.arrange(files);
     EXPECT_EQ(RunWith(files), 250);
     Lines lines = StatusLines();

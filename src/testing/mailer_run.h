@@ -19,104 +19,46 @@
 #include "common/crc.h"
 #include "common/record.h"
 #include "config/area_file_image.h"
-#include "testing/area_file_watch.h"
 #include "testing/descriptions_writer.h"
 #include "testing/fake_platform.h"
-#include "testing/forwarding_file_system.h"
+#include "testing/faulty_file_system.h"
 #include "testing/mailer_cases.h"
 #include "testing/mailer_model.h"
+#include "testing/record_by_record.h"
 
 namespace vx::mailer_test {
 // ---------------------------------------------------------------------------
 // File system faults.
 
-/// The fake's files with chosen operations failing on files by name (upper
-/// case, without directory; "*TEMP*" stands for temporary files), and a log
-/// of what was done to them.
-class FaultyFiles : public testing::ForwardingFileSystem {
- public:
-  struct Faults {
-    int open = 0, read = 0, write = 0, seek = 0, sync = 0, close = 0, replace = 0, temporary = 0;
-  };
-  using ForwardingFileSystem::ForwardingFileSystem;
+/// A file's name as FileLog shows it: upper case, without directory;
+/// "*TEMP*" for temporary files.
+inline std::string NameOf(const std::string& path) {
+  std::string name = Upper(testing::LastComponent(path));
+  return name.rfind(".VX-", 0) == 0 ? "*TEMP*" : name;
+}
 
-  std::map<std::string, Faults> faults;
+/// The pattern FaultyFileSystem matches temporary files with.
+constexpr const char* kTemporaries = ".vx-*";
+
+/// What a run did to the files, one line each: "open NAME" (+ " writable"),
+/// "temporary DIRECTORY", "write NAME", "sync NAME", "replace FROM TO" and
+/// "remove NAME".
+inline std::vector<std::string> FileLog(const testing::FaultyFileSystem& files) {
+  using testing::FileOp;
   std::vector<std::string> log;
-
-  static std::string NameOf(const std::string& path) {
-    std::string name = Upper(path.substr(path.find_last_of("\\/:") + 1));
-    return name.rfind(".VX-", 0) == 0 ? "*TEMP*" : name;
-  }
-  Faults For(const std::string& path) {
-    auto it = faults.find(NameOf(path));
-    return it == faults.end() ? Faults{} : it->second;
-  }
-
-  int Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* file) override {
-    const std::string name = NameOf(path);
-    log.push_back("open " + name + (mode == OpenMode::kRead ? "" : " writable"));
-    if (int e = For(path).open) return e;
-    std::unique_ptr<File> inner;
-    if (int e = ForwardingFileSystem::Open(path, mode, &inner); e != 0) return e;
-    *file = std::make_unique<FaultyFile>(std::move(inner), For(path), name, log);
-    return 0;
-  }
-  int Remove(const std::string& p) override {
-    log.push_back("remove " + NameOf(p));
-    return ForwardingFileSystem::Remove(p);
-  }
-  int Replace(const std::string& f, const std::string& t) override {
-    log.push_back("replace " + NameOf(f) + " " + NameOf(t));
-    if (int e = For(t).replace) return e;
-    return ForwardingFileSystem::Replace(f, t);
-  }
-  int CreateTemporary(const std::string& d, std::unique_ptr<File>* f, std::string* p) override {
-    log.push_back("temporary " + d);
-    if (int e = faults["*TEMP*"].temporary) return e;
-    std::unique_ptr<File> inner;
-    if (int e = ForwardingFileSystem::CreateTemporary(d, &inner, p); e != 0) return e;
-    *f = std::make_unique<FaultyFile>(std::move(inner), faults["*TEMP*"], "*TEMP*", log);
-    return 0;
-  }
-  // Through CreateTemporary and Replace, so that they are logged and fail.
-  int CreateAside(const std::string& t, std::unique_ptr<File>* f, std::string* p) override {
-    return FileSystem::CreateAside(t, f, p);
-  }
-  int ReplaceTogether(const std::vector<std::pair<std::string, std::string>>& steps,
-                      std::size_t* failed) override {
-    return FileSystem::ReplaceTogether(steps, failed);
-  }
-
- private:
-  class FaultyFile : public testing::ForwardingFile {
-   public:
-    FaultyFile(std::unique_ptr<File> inner, Faults faults, std::string name, std::vector<std::string>& log)
-        : ForwardingFile(std::move(inner)), f_(faults), name_(std::move(name)), log_(log) {}
-    int Read(void* b, std::size_t n, std::size_t* got) override {
-      *got = 0;
-      return f_.read ? f_.read : ForwardingFile::Read(b, n, got);
+  for (const testing::FileOpRecord& r : files.log()) {
+    switch (r.op) {
+      case FileOp::kOpen: log.push_back("open " + NameOf(r.path) + (r.writing ? " writable" : "")); break;
+      case FileOp::kCreateTemporary: log.push_back("temporary " + r.path); break;
+      case FileOp::kWrite: log.push_back("write " + NameOf(r.path)); break;
+      case FileOp::kSync: log.push_back("sync " + NameOf(r.path)); break;
+      case FileOp::kReplace: log.push_back("replace " + NameOf(r.path) + " " + NameOf(r.to)); break;
+      case FileOp::kRemove: log.push_back("remove " + NameOf(r.path)); break;
+      default: break;
     }
-    int Write(const void* d, std::size_t n, std::size_t* put) override {
-      log_.push_back("write " + name_);
-      *put = 0;
-      return f_.write ? f_.write : ForwardingFile::Write(d, n, put);
-    }
-    int Seek(std::uint64_t p) override { return f_.seek ? f_.seek : ForwardingFile::Seek(p); }
-    int Sync() override {
-      log_.push_back("sync " + name_);
-      return f_.sync ? f_.sync : ForwardingFile::Sync();
-    }
-    int Close() override {
-      const int e = ForwardingFile::Close();
-      return f_.close ? f_.close : e;
-    }
-
-   private:
-    Faults f_;
-    std::string name_;
-    std::vector<std::string>& log_;
-  };
-};
+  }
+  return log;
+}
 
 // ---------------------------------------------------------------------------
 // The run fixture.
@@ -257,12 +199,12 @@ inline void ExpectBothFilesGoInTogether(Mailer mailer, int (*driver)(Platform&))
   c.areas.areas = {area};
   MailerRun run(mailer, c);
   run.Install();
-  FaultyFiles files(run.p.files);
+  testing::FaultyFileSystem files(run.p.files);
   ASSERT_EQ(run.RunOver(files, driver), 0);
   const bool fd = mailer == Mailer::kFrontDoor;
   const std::string system = fd ? "SETUP.FD" : "FD.SYS";
   const std::string folders = fd ? "FOLDER.FD" : "IMFOLDER.CFG";
-  const std::vector<std::string>& log = files.log;
+  const std::vector<std::string> log = FileLog(files);
   EXPECT_EQ(std::count(log.begin(), log.end(), "write " + system), 0);
   EXPECT_EQ(std::count(log.begin(), log.end(), "write " + folders), 0);
   const auto system_replaced = std::find(log.begin(), log.end(), "replace *TEMP* " + system);
