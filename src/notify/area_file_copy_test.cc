@@ -9,8 +9,8 @@
 #include "config/area_file.h"
 #include "testing/area_file_writer.h"
 #include "testing/fake_platform.h"
+#include "testing/faulty_file_system.h"
 #include "testing/forwarding_file_system.h"
-#include "testing/watched_files.h"
 
 namespace vx {
 namespace {
@@ -125,8 +125,8 @@ TEST_F(AreaFileCopyTest, AFileChangedJustNowIsReadForEveryNode) {
 TEST_F(AreaFileCopyTest, AFileThatCannotTellItsVersionIsReadForEveryNode) {
   files_.AddFile("/work/AREAFILE.VX", AreaFileOf({"ONE"}));
   files_.AdvanceFileClock(3 * kSecond);
-  testing::WatchedFiles watched(files_);
-  watched.hide_versions = true;
+  testing::FaultyFileSystem watched(files_);
+  watched.FailMatching(testing::FileOp::kVersion, "*", {dos_error::kInvalidHandle});
   for (int i = 0; i < 3; ++i) EXPECT_EQ(Node(OpenAreaFile(watched)), "ONE,");
   EXPECT_EQ(copy_.reads(), 3);
 }

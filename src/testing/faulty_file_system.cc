@@ -308,7 +308,7 @@ int FaultyFileSystem::CreateUnnamed(const std::string& directory, std::unique_pt
   }
   std::unique_ptr<File> handle;
   int code = inner().CreateUnnamed(directory, &handle);
-  if (code == 0) *file = Wrap(std::move(handle), directory);
+  if (code == 0) *file = Wrap(std::move(handle), directory + "#" + std::to_string(++unnamed_));
   return Finish(code);
 }
 

@@ -70,7 +70,9 @@ struct FileOpRecord {
 /// Wraps another file system, counts every operation that reaches a file
 /// (on the file system and on the files it hands out) and makes chosen ones
 /// fail. A failed operation leaves the files as they were, except a partial
-/// transfer and Close, which closes the inner file anyway.
+/// transfer and Close, which closes the inner file anyway. A file made by
+/// CreateUnnamed goes by its directory + "#n" (n counting them from 1)
+/// until it is named.
 class FaultyFileSystem : public ForwardingFileSystem {
  public:
   explicit FaultyFileSystem(FileSystem& inner);
@@ -146,6 +148,7 @@ class FaultyFileSystem : public ForwardingFileSystem {
   std::unique_ptr<File> Wrap(std::unique_ptr<File> inner, const std::string& path);
 
   std::uint64_t count_ = 0;
+  int unnamed_ = 0;
   std::vector<FileOpRecord> log_;
   std::vector<std::pair<std::uint64_t, Fault>> numbered_;
   std::vector<NamedFault> named_;
