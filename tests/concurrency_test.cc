@@ -22,7 +22,7 @@
 #include "common/record.h"
 #include "e2e.h"
 #include "formats/stored_msg.h"
-#include "fuzz/installation.h"
+#include "testing/installation.h"
 
 namespace vx::e2e {
 namespace {

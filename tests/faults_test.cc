@@ -14,13 +14,13 @@
 
 #include "frontdoor/fd_driver.h"
 #include "fuzz/fuzz_input.h"
-#include "fuzz/installation.h"
 #include "intermail/im_driver.h"
 #include "notify/notify_driver.h"
 #include "platform/path_mapping.h"
 #include "platform/plain_renderer.h"
 #include "remoteaccess/ra_driver.h"
 #include "testing/faulty_file_system.h"
+#include "testing/installation.h"
 
 namespace vx {
 namespace {

@@ -27,7 +27,7 @@
 
 #include "e2e.h"
 #include "formats/stored_msg.h"
-#include "fuzz/installation.h"
+#include "testing/installation.h"
 
 namespace vx::e2e {
 namespace {

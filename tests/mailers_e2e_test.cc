@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "e2e.h"
-#include "frontdoor/mailer_test_fixture.h"
+#include "testing/mailer_run.h"
 
 namespace vx::e2e {
 namespace {

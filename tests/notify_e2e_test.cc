@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "e2e.h"
-#include "notify/expected_msg.h"
 #include "testing/area_file_writer.h"
+#include "testing/expected_msg.h"
 #include "testing/node_file_writer.h"
 #include "testing/setup_vx_writer.h"
 

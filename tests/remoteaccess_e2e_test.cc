@@ -10,9 +10,9 @@
 
 #include "common/text.h"
 #include "e2e.h"
-#include "remoteaccess/expected_area.h"
 #include "testing/area_file_writer.h"
 #include "testing/config_ra_writer.h"
+#include "testing/expected_area.h"
 #include "testing/setup_vx_writer.h"
 
 namespace vx::e2e {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "e2e.h"
-#include "fuzz/installation.h"
+#include "testing/installation.h"
 
 namespace vx::e2e {
 namespace {

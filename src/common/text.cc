@@ -32,6 +32,14 @@ std::string TrimBlanks(std::string_view text) {
 
 char UpperChar(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c; }
 
+char CommandLetter(std::string_view argument, std::initializer_list<std::string_view> words) {
+  const std::string word = UpperStr(argument);
+  if (word.size() == 1) return word[0];
+  for (std::string_view known : words)
+    if (word == known) return word[0];
+  return 0;
+}
+
 std::string UpperStr(std::string_view text) {
   std::string out = Counted(text);
   for (char& c : out) c = UpperChar(c);

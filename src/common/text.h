@@ -2,6 +2,7 @@
 #define VX_COMMON_TEXT_H_
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,10 @@ std::string TrimBlanks(std::string_view text);
 /// Upper-cases a..z only.
 std::string UpperStr(std::string_view text);
 char UpperChar(char c);
+/// The command an argument names, in upper case: its one character, or the
+/// first letter of the one of `words` (upper case) it spells in any case;
+/// 0 for anything else.
+char CommandLetter(std::string_view argument, std::initializer_list<std::string_view> words);
 /// Directory text ending in '\', or empty (= current directory).
 std::string NormaliseDir(std::string_view text);
 

@@ -80,5 +80,17 @@ TEST(TextTest, Dec2PadsBelowTen) {
   EXPECT_EQ(Dec2(0), "00");
 }
 
+TEST(TextTest, CommandLetterFromOneCharacterOrAWholeWord) {
+  const struct {
+    const char* argument;
+    char letter;
+  } cases[] = {
+      {"d", 'D'}, {"G", 'G'}, {"x", 'X'}, {"-", '-'}, {"description", 'D'}, {"External", 'E'},
+      {"DESC", 0}, {"-d", 0}, {"", 0}, {"DESCRIPTIONS", 0}, {"GROUPSORT", 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CommandLetter(c.argument, {"DESCRIPTION", "EXTERNAL"}), c.letter) << c.argument;
+}
+
 }  // namespace
 }  // namespace vx

@@ -109,4 +109,9 @@ int EndAfterSystemFileError(Frame& frame, std::unique_ptr<EchoConfig>& config) {
   return 250;
 }
 
+std::string VersionLine(const EchoConfig& config) {
+  return "Reading : Vexlo v" + Dec(config.MajorVersion()) + "." + Dec2(config.MinorVersion()) +
+         " configuration.";
+}
+
 }  // namespace vx

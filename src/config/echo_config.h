@@ -96,6 +96,9 @@ class EchoConfig {
   Platform& platform_;
 };
 
+/// "Reading : Vexlo v1.02 configuration." for the loaded SETUP.VX.
+std::string VersionLine(const EchoConfig& config);
+
 /// The ending after a SETUP.VX error: the error text in light red on the
 /// status row, the object destroyed, the cursor shown; returns 250.
 int EndAfterSystemFileError(Frame& frame, std::unique_ptr<EchoConfig>& config);

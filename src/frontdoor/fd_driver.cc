@@ -1,16 +1,17 @@
 #include "frontdoor/fd_driver.h"
 
 #include <memory>
+#include <optional>
 
+#include "common/aside_file.h"
 #include "common/frame.h"
 #include "common/program_stop.h"
 #include "config/echo_config.h"
-#include "frontdoor/aside_file.h"
 #include "frontdoor/fd_folders.h"
-#include "frontdoor/folder_commands.h"
 #include "frontdoor/front_door_setup.h"
-#include "frontdoor/mailer_run.h"
-#include "frontdoor/mailer_tables.h"
+#include "mailer/folder_commands.h"
+#include "mailer/mailer_run.h"
+#include "mailer/mailer_tables.h"
 
 namespace vx {
 namespace {
@@ -22,12 +23,8 @@ constexpr FolderUsage kUsage{"Usage   : VX2FD  < commands > ", 7, 9};
 int Body(Frame& frame) {
   Platform& platform = frame.platform();
   FolderSwitches switches;
-  if (!ReadFolderCommands(platform.environment, &switches)) return ShowFolderUsage(frame, kUsage);
-
-  auto config = std::make_unique<EchoConfig>(platform);
-  config->ReadSystemFile();
-  if (config->error_code > 0) return EndAfterSystemFileError(frame, config);
-  frame.StatusLine(VersionLine(*config), colour::kCyan);
+  std::unique_ptr<EchoConfig> config;
+  if (std::optional<int> ended = StartFolderRun(frame, kUsage, &switches, &config)) return *ended;
 
   const int count = config->LoadAreaIndex(switches.groupsort);
   if (config->error_code > 0) StopRun(frame, config->error_text, colour::kLightRed, true, 255);
@@ -44,22 +41,8 @@ int Body(Frame& frame) {
   // its folders refer to; a run that stops earlier leaves both as they were.
   AsideFile folders(platform.files);
   WriteFoldersFD(frame, *config, setup, switches, count, folder_path, folders);
-
-  setup.SaveAside();
-  if (setup.error_code != 0) StopRun(frame, setup.error_text, colour::kLightRed, false, 250);
-  --frame.status_row;
-  // Over the row the folder walk blanked to its own width, which has always
-  // left the rest of a long tag standing.
-  frame.StatusLineOver("Writing " + setup.directory() + "SETUP.FD", colour::kCyan);
-  setup.UpdateChecksums();
-  if (setup.error_code != 0) StopRun(frame, setup.error_text, colour::kLightRed, false, 250);
-  // Both new files are on disk before either goes in, and they go in one
-  // right after the other: nothing finds the new SETUP.FD beside the old
-  // FOLDER.FD for longer than two renames.
-  CheckIo(folders.Finish(), kFolderCommitLocation);
-  const int folders_code = setup.SaveWith(folders);
-  if (setup.error_code != 0) StopRun(frame, setup.error_text, colour::kLightRed, false, 250);
-  CheckIo(folders_code, kFolderCommitLocation);
+  SaveSystemAndFolders(frame, setup, folders, "Writing " + setup.directory() + "SETUP.FD",
+                       kFolderCommitLocation);
 
   config.reset();
   return frame.OrdinaryEnd(0);

@@ -3,23 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <random>
 
 #include "common/frame.h"
-#include "frontdoor/mailer_system_file.h"
-#include "frontdoor/mailer_test_fixture.h"
+#include "testing/mailer_run.h"
 
 namespace vx {
 namespace {
 
 using mailer_test::BasicCase;
-using mailer_test::Expected;
-using mailer_test::FaultyFiles;
-using mailer_test::GenerateCase;
 using mailer_test::Mailer;
 using mailer_test::MailerCase;
 using mailer_test::MailerRun;
-using mailer_test::Model;
 using mailer_test::Padded;
 using testing::AreaSpec;
 
@@ -38,32 +32,6 @@ std::unique_ptr<MailerRun> RunCase(const MailerCase& c, std::vector<std::string>
   else run->p.environment.arguments = std::move(arguments);
   EXPECT_EQ(run->Run(RunFrontDoor), 0);
   return run;
-}
-
-void ExpectModelOutput(const MailerRun& run) {
-  const Expected e = Model(run.c, Mailer::kFrontDoor);
-  EXPECT_EQ(run.p.files.FileBytes(run.FolderFile()), e.folders);
-  EXPECT_EQ(run.p.files.FileBytes(run.MailerFile()), e.mailer_file);
-  EXPECT_EQ(run.TimeSlices(), e.time_slices);
-  EXPECT_TRUE(run.Leftovers().empty());
-  run.ExpectSealed();
-}
-
-TEST(FrontDoorDriverTest, GeneratedConfigurationsGiveTheModelsFiles) {
-  std::mt19937 rng(1995);
-  for (int version : {100, 101, 102, 110, 200}) {
-    for (int s = 0; s < 8; ++s) {
-      MailerCase c = GenerateCase(rng, Mailer::kFrontDoor, version);
-      c.switches = {(s & 1) != 0, (s & 2) != 0, (s & 4) != 0};
-      SCOPED_TRACE("version " + std::to_string(version) + " switches " + std::to_string(s) +
-                   " areas " + std::to_string(c.areas.areas.size()));
-      ExpectModelOutput(*RunCase(c));
-    }
-  }
-}
-
-TEST(FrontDoorDriverTest, AreaFileReadRecordByRecordGivesTheSameRun) {
-  mailer_test::ExpectTheSameRunsReadingRecordByRecord(Mailer::kFrontDoor, RunFrontDoor);
 }
 
 TEST(FrontDoorDriverTest, BehaviourFlagsByVersionStorageAndAreaKind) {
@@ -163,7 +131,7 @@ TEST(FrontDoorDriverTest, DescriptionsFromTheSecondFileWhenTheFirstIsMissing) {
   run.Install("VX2RA.DES");
   run.SetArguments(c.switches);
   ASSERT_EQ(run.Run(RunFrontDoor), 0);
-  ExpectModelOutput(run);
+  run.ExpectModelOutput();
 }
 
 TEST(FrontDoorDriverTest, GroupsortKeepsEachAreasTitle) {
@@ -189,7 +157,7 @@ TEST(FrontDoorDriverTest, GroupsortKeepsEachAreasTitle) {
     EXPECT_EQ(r.Get(folder_record::kBoard), expected[i].first);
     EXPECT_EQ(r.Text(folder_record::kTitle), expected[i].second);
   }
-  ExpectModelOutput(*run);
+  run->ExpectModelOutput();
 }
 
 TEST(FrontDoorDriverTest, OriginSlotsAndAddressEntries) {
@@ -238,7 +206,7 @@ TEST(FrontDoorDriverTest, OriginSlotsAndAddressEntries) {
   for (std::size_t n = 0; n < 9; ++n) EXPECT_EQ(s.Raw(6560 + 61 * n, 61), Padded(slots[n], 61)) << n;
   const FidoAddress table[] = {{9, 9, 9, 9}, {2, 280, 1, 0}, {2, 280, 1, 5}, {1, 1, 1, 0}, {0, 0, 0, 0}};
   for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(s.Address({9976 + 8 * i}), table[i]) << i;
-  ExpectModelOutput(*run);
+  run->ExpectModelOutput();
 }
 
 TEST(FrontDoorDriverTest, FullTablesGiveIndexZeroAndStayAsTheyWere) {
@@ -254,7 +222,7 @@ TEST(FrontDoorDriverTest, FullTablesGiveIndexZeroAndStayAsTheyWere) {
   const RecordReader r(folders);
   EXPECT_EQ(r.Get(folder_record::kOriginIndex), 0);
   EXPECT_EQ(r.Get(folder_record::kAka), 0);
-  ExpectModelOutput(*run);
+  run->ExpectModelOutput();
 }
 
 TEST(FrontDoorDriverTest, NoAreasGiveAnEmptyFolderFileAndASavedSetup) {
@@ -264,92 +232,7 @@ TEST(FrontDoorDriverTest, NoAreasGiveAnEmptyFolderFileAndASavedSetup) {
   EXPECT_TRUE(run->p.files.HasFile(run->FolderFile()));
   EXPECT_TRUE(run->p.files.FileBytes(run->FolderFile()).empty());
   EXPECT_EQ(RecordReader(run->p.files.FileBytes(run->MailerFile())).Text({6560, 61}), "The only line");
-  ExpectModelOutput(*run);
-}
-
-TEST(FrontDoorDriverTest, CommandsAndUsageScreen) {
-  struct Case {
-    std::vector<std::string> arguments;
-    std::optional<FolderSwitches> switches;  // none: the usage screen
-  } cases[] = {
-      {{}, FolderSwitches{}},
-      {{"d"}, FolderSwitches{true, false, false}},
-      {{"DESCRIPTION"}, FolderSwitches{true, false, false}},
-      {{"Description", "d"}, FolderSwitches{true, false, false}},
-      {{"external", "G"}, FolderSwitches{false, true, true}},
-      {{"g", "E", "groupsort", "D"}, FolderSwitches{true, true, true}},
-      {{"DESC"}, std::nullopt},
-      {{"-d"}, std::nullopt},
-      {{"X"}, std::nullopt},
-      {{"D", "GROUP"}, std::nullopt},
-      {{"BAD", "D"}, std::nullopt},
-      {{""}, std::nullopt},
-  };
-  for (const Case& k : cases) {
-    std::string name;
-    for (const std::string& a : k.arguments) name += "[" + a + "]";
-    SCOPED_TRACE(name);
-    MailerCase c = BasicCase();
-    for (const char* tag : {"BETA", "ALPHA"}) {
-      AreaSpec a = Area(tag);
-      a.group = tag[0];
-      a.description = std::string("Described ") + tag;
-      c.areas.areas.push_back(a);
-    }
-    c.descriptions = {{"BETA", "External beta"}};
-    MailerRun run(Mailer::kFrontDoor, c);
-    run.Install();
-    run.p.environment.arguments = k.arguments;
-    ASSERT_EQ(run.Run(RunFrontDoor), 0);
-    if (k.switches) {
-      run.c.switches = *k.switches;
-      ExpectModelOutput(run);
-      continue;
-    }
-    EXPECT_EQ(run.Row(8), "Usage   : VX2FD  < commands >");
-    EXPECT_EQ(run.Row(9), "");
-    EXPECT_EQ(run.Row(10), "Commands:");
-    EXPECT_EQ(run.Row(12), "Description or d    Use Vexlo Area manager descriptions instead of AREA tag");
-    EXPECT_EQ(run.Row(13), "External    or e    Use External desciption file instead of AREA tag");
-    EXPECT_EQ(run.Row(14), "");
-    EXPECT_EQ(run.Row(15), "Groupsort   or g    Sort folders by group");
-    EXPECT_EQ(run.Colour(15), colour::kCyan);
-    EXPECT_EQ(run.CursorRow(), 17);
-    run.ExpectFilesUnchanged();
-  }
-}
-
-/// The row that the "Writing area" lines and the final line leave: each
-/// text written over the one before from column 1.
-std::string Overwritten(const std::vector<std::string>& texts) {
-  std::string row;
-  for (const std::string& t : texts) {
-    if (row.size() < t.size()) row.resize(t.size(), ' ');
-    row.replace(0, t.size(), t);
-  }
-  for (char& ch : row)
-    if (ch == '\0') ch = ' ';
-  row.erase(row.find_last_not_of(' ') + 1);
-  return row;
-}
-
-TEST(FrontDoorDriverTest, StatusLinesOfARun) {
-  MailerCase c = BasicCase();
-  c.vx.minor = 2;
-  AreaSpec shown = Area("SHORT");
-  AreaSpec last = Area("A_TAG_OF_FORTY_FIVE_CHARACTERS_THAT_SHOWS_ITS_END");
-  last.options = 0x0004;  // no folder, but its line is shown
-  c.areas.areas = {shown, last};
-  auto run = RunCase(c);
-  EXPECT_EQ(run->Row(7), "Assuming: FrontDoor v2.02/NC or higher");
-  EXPECT_EQ(run->Row(8), "Reading : Vexlo v1.02 configuration.");
-  EXPECT_EQ(run->Row(9), "Writing C:\\MAILER\\FOLDER.FD.");
-  const std::string area_line = "Writing area: " + Padded(last.tag, 51) + std::string(7, ' ');
-  EXPECT_EQ(run->Row(10), Overwritten({area_line, std::string(48, ' '), "Writing C:\\MAILER\\SETUP.FD"}));
-  EXPECT_EQ(run->Row(11), "");
-  for (int row = 8; row <= 10; ++row) EXPECT_EQ(run->Colour(row), colour::kCyan) << row;
-  EXPECT_EQ(run->CursorRow(), 11);
-  EXPECT_EQ(run->p.files.FileBytes(run->FolderFile()).size(), folder_record::kSize);
+  run->ExpectModelOutput();
 }
 
 TEST(FrontDoorDriverTest, SetupInTheCurrentDirectoryWhenFdIsNotSet) {
@@ -366,86 +249,6 @@ TEST(FrontDoorDriverTest, SetupInTheCurrentDirectoryWhenFdIsNotSet) {
   EXPECT_EQ(run.Row(10), "Writing SETUP.FD");
   EXPECT_TRUE(run.p.files.HasFile("/work/FOLDER.FD"));
   EXPECT_EQ(RecordReader(run.p.files.FileBytes("/work/SETUP.FD")).Text({6560, 61}), "Line one");
-}
-
-TEST(FrontDoorDriverTest, FailureRowsLeaveTheOldFiles) {
-  struct Case {
-    std::string name;
-    std::function<void(MailerRun&)> arrange;
-    std::string line;
-    int colour, row;
-    bool advance;
-    int exit_code;
-  } cases[] = {
-      {"no SETUP.VX", [](MailerRun& r) { r.p.files.Remove("C:\\VX\\SETUP.VX"); },
-       "Unable to open C:\\VX\\SETUP.VX (Not Found).", 12, 8, true, 250},
-      {"no area index", [](MailerRun& r) { r.p.files.Remove("C:\\VX\\AREAFILE.VXX"); },
-       "Unable to open C:\\VX\\AREAFILE.VXX (not found)", 12, 9, true, 255},
-      {"no area file for the sorted list",
-       [](MailerRun& r) {
-         r.p.files.Remove("C:\\VX\\AREAFILE.VX");
-         r.p.environment.arguments = {"G"};
-       },
-       "Unable to open AREAFILE.VX", 12, 9, true, 255},
-      {"no SETUP.FD", [](MailerRun& r) { r.p.files.Remove("C:\\MAILER\\SETUP.FD"); },
-       "Unable to open SETUP.FD", 12, 9, false, 250},
-      {"short SETUP.FD",
-       [](MailerRun& r) {
-         r.c.mailer.cut_at = 14698;
-         r.p.files.AddFile(r.MailerFile(), r.c.mailer.Bytes());
-       },
-       "Error reading SETUP.FD", 12, 9, false, 250},
-      {"revision 0x0101",
-       [](MailerRun& r) {
-         r.c.mailer.revision = 0x0101;
-         r.p.files.AddFile(r.MailerFile(), r.c.mailer.Bytes());
-       },
-       "System file revision level mismatch", 12, 9, false, 250},
-      {"revision 0x00FF",
-       [](MailerRun& r) {
-         r.c.mailer.revision = 0x00FF;
-         r.p.files.AddFile(r.MailerFile(), r.c.mailer.Bytes());
-       },
-       "System file revision level mismatch", 12, 9, false, 250},
-      {"read-only SETUP.FD", [](MailerRun& r) { r.p.files.SetReadOnly(r.MailerFile(), true); },
-       "Unable to open SETUP.FD", 12, 9, false, 250},
-      {"no area file", [](MailerRun& r) { r.p.files.Remove("C:\\VX\\AREAFILE.VX"); },
-       "Unable to find AREAFILE.VX", 12, 10, false, 250},
-      {"read-only FOLDER.FD", [](MailerRun& r) { r.p.files.SetReadOnly(r.FolderFile(), true); },
-       "Unable to write to C:\\MAILER\\FOLDER.FD", 12, 10, true, 250},
-      {"folder directory not writable",
-       [](MailerRun& r) { r.p.files.SetReadOnly(MailerRun::kMailerDir, true); },
-       "Unable to write to C:\\MAILER\\FOLDER.FD", 12, 10, true, 250},
-      {"no descriptions file",
-       [](MailerRun& r) {
-         r.p.files.Remove("/opt/vx/VX2IM.DES");
-         r.p.environment.arguments = {"E"};
-       },
-       "Unable to read external descriptions file", 14, 10, true, 250},
-  };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.name);
-    MailerCase c = BasicCase();
-    c.vx.origin_lines[0] = "Line";
-    AreaSpec a = Area("AREA");
-    a.origin = "Own";
-    c.areas.areas = {a};
-    c.descriptions = {{"AREA", "Title"}};
-    MailerRun run(Mailer::kFrontDoor, c);
-    run.Install();
-    k.arrange(run);
-    const std::vector<std::uint8_t> setup_before = run.p.files.FileBytes(run.MailerFile());
-    EXPECT_EQ(run.Run(RunFrontDoor), k.exit_code);
-    EXPECT_EQ(run.Row(k.row), k.line);
-    EXPECT_EQ(run.Colour(k.row), k.colour);
-    EXPECT_EQ(run.CursorRow(), k.row + (k.advance ? 1 : 0));
-    EXPECT_EQ(run.Row(k.row + 1), "");
-    EXPECT_TRUE(run.p.screen.CursorVisible());
-    EXPECT_EQ(run.p.breaks.restores, 1);
-    EXPECT_EQ(run.p.files.FileBytes(run.MailerFile()), setup_before);
-    EXPECT_EQ(run.p.files.FileBytes(run.FolderFile()), MailerRun::OldFolders());
-    EXPECT_TRUE(run.Leftovers().empty());
-  }
 }
 
 TEST(FrontDoorDriverTest, SetupThatCannotBeSavedLeavesBothFiles) {
@@ -465,68 +268,6 @@ TEST(FrontDoorDriverTest, SetupThatCannotBeSavedLeavesBothFiles) {
   EXPECT_EQ(run.p.files.FileBytes(run.FolderFile()), MailerRun::OldFolders());
   EXPECT_TRUE(run.Leftovers().empty());
   EXPECT_TRUE(run.Leftovers("/c/SETUP").empty());
-}
-
-TEST(FrontDoorDriverTest, InputOutputErrorsStopTheRunAndLeaveTheOldFiles) {
-  struct Case {
-    std::string file;
-    FaultyFiles::Faults faults;
-    int exit_code;
-    std::string report;  // empty: a failure row instead
-    bool setup_replaced = false;
-  } cases[] = {
-      {"AREAFILE.VX", {.seek = 156}, 156, "Runtime error 156 at 0000:0501."},
-      {"AREAFILE.VX", {.read = 100}, 100, "Runtime error 100 at 0000:0502."},
-      {"AREAFILE.VX", {.close = 6}, 6, "Runtime error 6 at 0000:0504."},
-      {"*TEMP*", {.write = 101}, 101, "Runtime error 101 at 0000:0503."},
-      {"SETUP.FD", {.read = 100}, 100, "Runtime error 100 at 0000:0521."},
-      {"SETUP.FD", {.replace = 5}, 250, ""},
-      {"*TEMP*", {.sync = 101}, 250, ""},
-      {"FOLDER.FD", {.replace = 5}, 5, "Runtime error 5 at 0000:0511.", true},
-  };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.file + " " + std::to_string(k.exit_code));
-    MailerCase c = BasicCase();
-    c.areas.areas = {Area("AREA")};
-    MailerRun run(Mailer::kFrontDoor, c);
-    run.Install();
-    FaultyFiles files(run.p.files);
-    files.faults[k.file] = k.faults;
-    EXPECT_EQ(run.RunOver(files, RunFrontDoor), k.exit_code);
-    const std::vector<std::string> lines = run.p.ScreenLines();
-    if (k.report.empty()) {
-      EXPECT_EQ(run.Row(11), "Error writing SETUP.FD");
-    } else {
-      // Below every status line, none of them overwritten, the cursor below it.
-      ASSERT_GE(lines.size(), 9u);
-      EXPECT_EQ(lines.back(), k.report);
-      EXPECT_EQ(lines[7].rfind("Reading : Vexlo v", 0), 0u) << lines[7];
-      EXPECT_EQ(run.CursorRow(), static_cast<int>(lines.size()) + 1);
-    }
-    EXPECT_EQ(run.p.files.FileBytes(run.FolderFile()), MailerRun::OldFolders());
-    if (k.setup_replaced) run.ExpectSealed();
-    else EXPECT_EQ(run.p.files.FileBytes(run.MailerFile()), c.mailer.Bytes());
-    EXPECT_TRUE(run.Leftovers().empty());
-  }
-}
-
-TEST(FrontDoorDriverTest, BothNewFilesAreOnDiskBeforeTheyGoInOneAfterTheOther) {
-  mailer_test::ExpectBothFilesGoInTogether(Mailer::kFrontDoor, RunFrontDoor);
-}
-
-TEST(FrontDoorDriverTest, NoMemoryForSealingEndsWithTheHeapErrorAndKeepsTheFiles) {
-  MailerCase c = BasicCase();
-  c.areas.areas = {Area("AREA")};
-  MailerRun run(Mailer::kFrontDoor, c);
-  run.Install();
-  run.p.memory.largest = MailerSystemFile::kSealingMemory - 1;
-  EXPECT_EQ(run.Run(RunFrontDoor), 203);
-  EXPECT_EQ(run.Row(10), "Writing C:\\MAILER\\SETUP.FD");
-  const std::vector<std::string> lines = run.p.ScreenLines();
-  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
-    return l.rfind("Runtime error 203 at 0000:0531.", 0) == 0;
-  }));
-  run.ExpectFilesUnchanged();
 }
 
 }  // namespace

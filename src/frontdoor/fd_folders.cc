@@ -14,12 +14,12 @@
 #include "config/echo_config.h"
 #include "formats/folder_fd.h"
 #include "formats/setup_fd.h"
-#include "frontdoor/behaviour_flags.h"
-#include "frontdoor/folder_area.h"
-#include "frontdoor/folder_title.h"
 #include "frontdoor/front_door_setup.h"
-#include "frontdoor/mailer_run.h"
-#include "frontdoor/mailer_tables.h"
+#include "mailer/behaviour_flags.h"
+#include "mailer/folder_area.h"
+#include "mailer/folder_title.h"
+#include "mailer/mailer_run.h"
+#include "mailer/mailer_tables.h"
 
 namespace vx {
 namespace {

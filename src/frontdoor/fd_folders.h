@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "frontdoor/aside_file.h"
-#include "frontdoor/folder_commands.h"
+#include "common/aside_file.h"
+#include "mailer/folder_commands.h"
 
 namespace vx {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "frontdoor/mailer_system_file.h"
+#include "mailer/mailer_system_file.h"
 
 namespace vx {
 

@@ -8,8 +8,8 @@
 
 #include "formats/area_file.h"
 #include "fuzz/fuzz_input.h"
-#include "fuzz/installation.h"
 #include "testing/config_ra_writer.h"
+#include "testing/installation.h"
 
 namespace fs = std::filesystem;
 using namespace vx;

@@ -1,17 +1,18 @@
 #include "intermail/im_driver.h"
 
 #include <memory>
+#include <optional>
 
+#include "common/aside_file.h"
 #include "common/frame.h"
 #include "common/program_stop.h"
 #include "common/text.h"
 #include "config/echo_config.h"
-#include "frontdoor/aside_file.h"
-#include "frontdoor/folder_commands.h"
-#include "frontdoor/mailer_run.h"
-#include "frontdoor/mailer_tables.h"
 #include "intermail/im_folders.h"
 #include "intermail/inter_mail_system.h"
+#include "mailer/folder_commands.h"
+#include "mailer/mailer_run.h"
+#include "mailer/mailer_tables.h"
 
 namespace vx {
 namespace {
@@ -23,12 +24,8 @@ constexpr FolderUsage kUsage{"Usage   : VX2IM < commands > ", 6, 8};
 int Body(Frame& frame) {
   Platform& platform = frame.platform();
   FolderSwitches switches;
-  if (!ReadFolderCommands(platform.environment, &switches)) return ShowFolderUsage(frame, kUsage);
-
-  auto config = std::make_unique<EchoConfig>(platform);
-  config->ReadSystemFile();
-  if (config->error_code > 0) return EndAfterSystemFileError(frame, config);
-  frame.StatusLine(VersionLine(*config), colour::kCyan);
+  std::unique_ptr<EchoConfig> config;
+  if (std::optional<int> ended = StartFolderRun(frame, kUsage, &switches, &config)) return *ended;
 
   InterMailSystem system(platform);
   system.Load();
@@ -42,22 +39,8 @@ int Body(Frame& frame) {
   AsideFile folders(platform.files);
   WriteFoldersIM(frame, *config, system, switches, folders);
   config.reset();
-
-  system.SaveAside();
-  if (system.error_code != 0) StopRun(frame, system.error_text, colour::kLightRed, false, 250);
-  --frame.status_row;
-  // Over the row the folder walk blanked to its own width, which has always
-  // left the rest of a long tag standing.
-  frame.StatusLineOver("Writing : " + UpperStr(system.directory()) + "FD.SYS.", colour::kCyan);
-  system.UpdateChecksums();
-  if (system.error_code != 0) StopRun(frame, system.error_text, colour::kLightRed, false, 250);
-  // Both new files are on disk before either goes in, and they go in one
-  // right after the other: nothing finds the new FD.SYS beside the old
-  // IMFOLDER.CFG for longer than two renames.
-  CheckIo(folders.Finish(), kFolderCommitLocation);
-  const int folders_code = system.SaveWith(folders);
-  if (system.error_code != 0) StopRun(frame, system.error_text, colour::kLightRed, false, 250);
-  CheckIo(folders_code, kFolderCommitLocation);
+  SaveSystemAndFolders(frame, system, folders, "Writing : " + UpperStr(system.directory()) + "FD.SYS.",
+                       kFolderCommitLocation);
   return frame.OrdinaryEnd(0);
 }
 

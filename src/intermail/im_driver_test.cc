@@ -2,24 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <random>
 
 #include "common/frame.h"
-#include "frontdoor/mailer_system_file.h"
-#include "frontdoor/mailer_test_fixture.h"
+#include "testing/mailer_run.h"
 
 namespace vx {
 namespace {
 
 using mailer_test::BasicCase;
-using mailer_test::Expected;
-using mailer_test::FaultyFiles;
 using mailer_test::GenerateCase;
 using mailer_test::Mailer;
 using mailer_test::MailerCase;
 using mailer_test::MailerRun;
-using mailer_test::Model;
 using mailer_test::Padded;
 using testing::AreaSpec;
 
@@ -40,15 +35,6 @@ std::unique_ptr<MailerRun> RunCase(const MailerCase& c, int exit_code = 0) {
   return run;
 }
 
-void ExpectModelOutput(const MailerRun& run) {
-  const Expected e = Model(run.c, Mailer::kInterMail);
-  EXPECT_EQ(run.p.files.FileBytes(run.FolderFile()), e.folders);
-  EXPECT_EQ(run.p.files.FileBytes(run.MailerFile()), e.mailer_file);
-  EXPECT_EQ(run.TimeSlices(), e.time_slices);
-  EXPECT_TRUE(run.Leftovers().empty());
-  run.ExpectSealed();
-}
-
 /// The records of the run's IMFOLDER.CFG.
 std::vector<std::vector<std::uint8_t>> Records(const MailerRun& run) {
   const std::vector<std::uint8_t> bytes = run.p.files.FileBytes(run.FolderFile());
@@ -56,24 +42,6 @@ std::vector<std::vector<std::uint8_t>> Records(const MailerRun& run) {
   for (std::size_t at = 0; at + im::kSize <= bytes.size(); at += im::kSize)
     records.emplace_back(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at + im::kSize));
   return records;
-}
-
-TEST(InterMailDriverTest, GeneratedConfigurationsGiveTheModelsFiles) {
-  std::mt19937 rng(2030);
-  for (int version : {100, 101, 102, 110, 200}) {
-    for (int s = 0; s < 8; ++s) {
-      MailerCase c = GenerateCase(rng, Mailer::kInterMail, version);
-      c.switches = {(s & 1) != 0, (s & 2) != 0, (s & 4) != 0};
-      SCOPED_TRACE("version " + std::to_string(version) + " switches " + std::to_string(s) +
-                   " areas " + std::to_string(c.areas.areas.size()));
-      auto run = RunCase(c);
-      ExpectModelOutput(*run);
-    }
-  }
-}
-
-TEST(InterMailDriverTest, AreaFileReadRecordByRecordGivesTheSameRun) {
-  mailer_test::ExpectTheSameRunsReadingRecordByRecord(Mailer::kInterMail, RunInterMail);
 }
 
 TEST(InterMailDriverTest, RecordLengthAndLinkSlotsFromTheHeader) {
@@ -89,7 +57,7 @@ TEST(InterMailDriverTest, RecordLengthAndLinkSlotsFromTheHeader) {
     // Zone 1 in the byte after a short record would read as storage kind 1.
     for (AreaSpec& a : c.areas.areas) a.links = {{1, 280, static_cast<std::int16_t>(a.board), 3}, {9, 9, 9, 9}};
     auto run = RunCase(c);
-    ExpectModelOutput(*run);
+    run->ExpectModelOutput();
     for (const auto& r : Records(*run))
       EXPECT_EQ(RecordReader(r).Address(im::kAddress).zone, k.link_slots > 0 ? 1 : 0);
   }
@@ -156,7 +124,7 @@ TEST(InterMailDriverTest, FieldsOfARecord) {
   EXPECT_EQ(r.Get(im::kBoard), 77);
   EXPECT_EQ(r.Raw(162, 4), std::string(4, '\0'));
   EXPECT_EQ(r.Raw(174, 12), std::string(12, '\0'));
-  ExpectModelOutput(*run);
+  run->ExpectModelOutput();
 }
 
 TEST(InterMailDriverTest, AccessMaskFromTheTenEntryTable) {
@@ -187,7 +155,7 @@ TEST(InterMailDriverTest, TwentyOneAddressEntriesFromEntryZero) {
   EXPECT_EQ(RecordReader(records[1]).Get(im::kAka), 20);
   EXPECT_EQ(RecordReader(run->p.files.FileBytes(run->MailerFile())).Address({13829 + 8 * 20}),
             (FidoAddress{1, 1, 1, 1}));
-  ExpectModelOutput(*run);
+  run->ExpectModelOutput();
 
   c.mailer.addresses.push_back({4, 4, 4, 4});  // all 21 taken
   c.areas.areas = {none};
@@ -195,7 +163,7 @@ TEST(InterMailDriverTest, TwentyOneAddressEntriesFromEntryZero) {
   records = Records(*full);
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(RecordReader(records[0]).Get(im::kAka), 0);
-  ExpectModelOutput(*full);
+  full->ExpectModelOutput();
 }
 
 TEST(InterMailDriverTest, OriginIndexAsForFrontDoor) {
@@ -212,58 +180,7 @@ TEST(InterMailDriverTest, OriginIndexAsForFrontDoor) {
   EXPECT_EQ(RecordReader(records[0]).Get(im::kOriginIndex), 1);
   EXPECT_EQ(RecordReader(records[1]).Get(im::kOriginIndex), 19);
   EXPECT_EQ(RecordReader(records[2]).Get(im::kOriginIndex), 1);  // shares the slot
-  ExpectModelOutput(*run);
-}
-
-/// Each text written over the one before from column 1, as the row shows it.
-std::string Overwritten(const std::vector<std::string>& texts) {
-  std::string row;
-  for (const std::string& t : texts) {
-    if (row.size() < t.size()) row.resize(t.size(), ' ');
-    row.replace(0, t.size(), t);
-  }
-  for (char& ch : row)
-    if (ch == '\0') ch = ' ';
-  row.erase(row.find_last_not_of(' ') + 1);
-  return row;
-}
-
-TEST(InterMailDriverTest, StatusLinesOfARun) {
-  MailerCase c = BasicCase();
-  c.mailer.system_path = "c:\\mailer\\";
-  AreaSpec shown = Area("A_TAG_OF_FORTY_FIVE_CHARACTERS_THAT_SHOWS_ITS_END");
-  AreaSpec hidden = Area("HIDDEN");
-  hidden.options = 0x0004;  // no record and no line
-  c.areas.areas = {shown, hidden};
-  MailerRun run(Mailer::kInterMail, c);
-  run.p.environment.variables["IM"] = "c:\\mailer";
-  run.Install();
-  ASSERT_EQ(run.Run(RunInterMail), 0);
-  EXPECT_EQ(run.Row(7), "Assuming: InterMail v2.26 - v2.30");
-  EXPECT_EQ(run.Row(8), "Reading : Vexlo v1.10 configuration.");
-  EXPECT_EQ(run.Row(9), "Writing : C:\\MAILER\\IMFOLDER.CFG.");
-  const std::string area_line = "Writing area: " + Padded(shown.tag, 51) + std::string(7, ' ');
-  EXPECT_EQ(run.Row(10), Overwritten({area_line, std::string(49, ' '), "Writing : C:\\MAILER\\FD.SYS."}));
-  EXPECT_EQ(run.Row(11), "");
-  for (int row = 8; row <= 10; ++row) EXPECT_EQ(run.Colour(row), colour::kCyan) << row;
-  EXPECT_EQ(run.CursorRow(), 11);
-  EXPECT_EQ(run.p.files.FileBytes(run.FolderFile()).size(), im::kSize);
-}
-
-TEST(InterMailDriverTest, UsageScreen) {
-  for (std::vector<std::string> arguments : {std::vector<std::string>{"-g"}, {"d", "EXT"}}) {
-    MailerRun run(Mailer::kInterMail, BasicCase());
-    run.Install();
-    run.p.environment.arguments = arguments;
-    ASSERT_EQ(run.Run(RunInterMail), 0);
-    EXPECT_EQ(run.Row(8), "Usage   : VX2IM < commands >");
-    EXPECT_EQ(run.Row(10), "Commands:");
-    EXPECT_EQ(run.Row(12), "Description or d    Use Vexlo Area manager descriptions instead of AREA tag");
-    EXPECT_EQ(run.Row(13), "External    or e    Use External desciption file instead of AREA tag");
-    EXPECT_EQ(run.Row(14), "Groupsort   or g    Sort folders by group");
-    EXPECT_EQ(run.CursorRow(), 16);
-    run.ExpectFilesUnchanged();
-  }
+  run->ExpectModelOutput();
 }
 
 TEST(InterMailDriverTest, TimeSliceBeforeTheWalkAndEveryTenthArea) {
@@ -275,132 +192,6 @@ TEST(InterMailDriverTest, TimeSliceBeforeTheWalkAndEveryTenthArea) {
     }
     auto run = RunCase(c);
     EXPECT_EQ(run->TimeSlices(), 1 + count / 10) << count;
-  }
-}
-
-TEST(InterMailDriverTest, FailureRowsLeaveTheOldFiles) {
-  struct Case {
-    std::string name;
-    std::function<void(MailerRun&)> arrange;
-    std::string line;
-    int colour, row;
-    bool advance;
-    int exit_code;
-  } cases[] = {
-      {"no SETUP.VX", [](MailerRun& r) { r.p.files.Remove("C:\\VX\\SETUP.VX"); },
-       "Unable to open C:\\VX\\SETUP.VX (Not Found).", 12, 8, true, 250},
-      {"no FD.SYS", [](MailerRun& r) { r.p.files.Remove("C:\\MAILER\\FD.SYS"); },
-       "Unable to open C:\\MAILER\\FD.SYS", 12, 9, true, 250},
-      {"no FD.SYS, IM not set",
-       [](MailerRun& r) { r.p.environment.variables.erase("IM"); },
-       "Unable to open /WORK/FD.SYS", 12, 9, true, 250},
-      {"short FD.SYS",
-       [](MailerRun& r) {
-         r.c.mailer.cut_at = 14698;
-         r.p.files.AddFile(r.MailerFile(), r.c.mailer.Bytes());
-       },
-       "Error reading FD.SYS", 12, 9, true, 250},
-      {"revision 0x0101",
-       [](MailerRun& r) {
-         r.c.mailer.revision = 0x0101;
-         r.p.files.AddFile(r.MailerFile(), r.c.mailer.Bytes());
-       },
-       "System file revision level mismatch", 12, 9, true, 250},
-      {"read-only FD.SYS", [](MailerRun& r) { r.p.files.SetReadOnly(r.MailerFile(), true); },
-       "Unable to open C:\\MAILER\\FD.SYS", 12, 9, true, 250},
-      {"no area index", [](MailerRun& r) { r.p.files.Remove("C:\\VX\\AREAFILE.VXX"); },
-       "Unable to open C:\\VX\\AREAFILE.VXX (not found)", 12, 9, true, 255},
-      {"no area file", [](MailerRun& r) { r.p.files.Remove("C:\\VX\\AREAFILE.VX"); },
-       "Unable to find AREAFILE.VX", 12, 9, false, 250},
-      {"read-only IMFOLDER.CFG", [](MailerRun& r) { r.p.files.SetReadOnly(r.FolderFile(), true); },
-       "Unable to write to C:\\MAILER\\IMFOLDER.CFG", 12, 9, true, 250},
-      {"read-only IMFOLDER.CFG named in lower case",
-       [](MailerRun& r) {
-         r.c.mailer.system_path = "/c/mailer/";
-         r.p.files.AddFile(r.MailerFile(), r.c.mailer.Bytes());
-         r.p.files.SetReadOnly(r.FolderFile(), true);
-       },
-       "Unable to write to /C/MAILER/IMFOLDER.CFG", 12, 9, true, 250},
-      {"no descriptions file",
-       [](MailerRun& r) {
-         r.p.files.Remove("/opt/vx/VX2IM.DES");
-         r.p.environment.arguments = {"external"};
-       },
-       "Unable to read external descriptions file", 14, 9, true, 250},
-      {"no memory for sealing",
-       [](MailerRun& r) { r.p.memory.free = MailerSystemFile::kSealingMemory - 1; },
-       "Unable to write FD.SYS, not enough memory.", 12, 11, false, 250},
-  };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.name);
-    MailerCase c = BasicCase();
-    c.vx.origin_lines[0] = "Line";
-    AreaSpec a = Area("AREA");
-    a.origin = "Own";
-    c.areas.areas = {a};
-    MailerRun run(Mailer::kInterMail, c);
-    run.Install();
-    k.arrange(run);
-    const std::vector<std::uint8_t> system_before = run.p.files.FileBytes(run.MailerFile());
-    EXPECT_EQ(run.Run(RunInterMail), k.exit_code);
-    EXPECT_EQ(run.Row(k.row), k.line);
-    EXPECT_EQ(run.Colour(k.row), k.colour);
-    EXPECT_EQ(run.CursorRow(), k.row + (k.advance ? 1 : 0));
-    EXPECT_EQ(run.Row(k.row + 1), "");
-    EXPECT_TRUE(run.p.screen.CursorVisible());
-    EXPECT_EQ(run.p.files.FileBytes(run.MailerFile()), system_before);
-    EXPECT_EQ(run.p.files.FileBytes(run.FolderFile()), MailerRun::OldFolders());
-    EXPECT_TRUE(run.Leftovers().empty());
-  }
-}
-
-TEST(InterMailDriverTest, BothNewFilesAreOnDiskBeforeTheyGoInOneAfterTheOther) {
-  mailer_test::ExpectBothFilesGoInTogether(Mailer::kInterMail, RunInterMail);
-}
-
-TEST(InterMailDriverTest, NoMemoryForSealingShowsTheSystemLineFirst) {
-  MailerCase c = BasicCase();
-  c.areas.areas = {Area("AREA")};
-  MailerRun run(Mailer::kInterMail, c);
-  run.Install();
-  run.p.memory.free = MailerSystemFile::kSealingMemory - 1;
-  EXPECT_EQ(run.Run(RunInterMail), 250);
-  EXPECT_EQ(run.Row(10), "Writing : C:\\MAILER\\FD.SYS.");
-  EXPECT_EQ(run.Row(11), "Unable to write FD.SYS, not enough memory.");
-}
-
-TEST(InterMailDriverTest, InputOutputErrorsStopTheRunAndLeaveTheOldFiles) {
-  struct Case {
-    std::string file;
-    FaultyFiles::Faults faults;
-    int exit_code;
-    std::string report;  // empty: "Error writing FD.SYS" instead
-  } cases[] = {
-      {"AREAFILE.VX", {.read = 100}, 100, "Runtime error 100 at 0000:0602."},
-      {"*TEMP*", {.write = 101}, 101, "Runtime error 101 at 0000:0607."},
-      {"FD.SYS", {.read = 100}, 100, "Runtime error 100 at 0000:0521."},
-      {"FD.SYS", {.replace = 5}, 250, ""},
-  };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.file + " " + std::to_string(k.exit_code));
-    MailerCase c = BasicCase();
-    c.areas.areas = {Area("AREA")};
-    MailerRun run(Mailer::kInterMail, c);
-    run.Install();
-    FaultyFiles files(run.p.files);
-    files.faults[k.file] = k.faults;
-    EXPECT_EQ(run.RunOver(files, RunInterMail), k.exit_code);
-    const std::vector<std::string> lines = run.p.ScreenLines();
-    if (k.report.empty()) {
-      EXPECT_EQ(run.Row(11), "Error writing FD.SYS");
-    } else {
-      // Below every status line, none of them overwritten, the cursor below it.
-      ASSERT_GE(lines.size(), 9u);
-      EXPECT_EQ(lines.back(), k.report);
-      EXPECT_EQ(lines[7].rfind("Reading : Vexlo v", 0), 0u) << lines[7];
-      EXPECT_EQ(run.CursorRow(), static_cast<int>(lines.size()) + 1);
-    }
-    run.ExpectFilesUnchanged();
   }
 }
 

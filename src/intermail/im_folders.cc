@@ -15,12 +15,12 @@
 #include "config/echo_config.h"
 #include "formats/fd_sys.h"
 #include "formats/imfolder_cfg.h"
-#include "frontdoor/behaviour_flags.h"
-#include "frontdoor/folder_area.h"
-#include "frontdoor/folder_title.h"
-#include "frontdoor/mailer_run.h"
-#include "frontdoor/mailer_tables.h"
 #include "intermail/inter_mail_system.h"
+#include "mailer/behaviour_flags.h"
+#include "mailer/folder_area.h"
+#include "mailer/folder_title.h"
+#include "mailer/mailer_run.h"
+#include "mailer/mailer_tables.h"
 
 namespace vx {
 namespace {

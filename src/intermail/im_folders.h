@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "frontdoor/aside_file.h"
-#include "frontdoor/folder_commands.h"
+#include "common/aside_file.h"
+#include "mailer/folder_commands.h"
 
 namespace vx {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "frontdoor/mailer_system_file.h"
+#include "mailer/mailer_system_file.h"
 
 namespace vx {
 

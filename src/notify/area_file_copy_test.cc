@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "formats/area_file.h"
-#include "notify/watched_files.h"
 #include "testing/area_file_writer.h"
 #include "testing/fake_platform.h"
+#include "testing/faulty_file_system.h"
+#include "testing/forwarding_file_system.h"
 
 namespace vx {
 namespace {
@@ -33,26 +34,16 @@ std::vector<std::uint8_t> AreaFileOf(std::vector<std::string> tags) {
 }
 
 /// A file whose versions come from a list, one per question.
-class VersionedFile : public File {
+class VersionedFile : public testing::ForwardingFile {
  public:
   VersionedFile(std::unique_ptr<File> inner, std::vector<std::uint64_t> identities)
-      : inner_(std::move(inner)), identities_(std::move(identities)) {}
-  int Read(void* b, std::size_t n, std::size_t* got) override { return inner_->Read(b, n, got); }
-  int Write(const void* d, std::size_t n, std::size_t* put) override {
-    return inner_->Write(d, n, put);
-  }
-  int Seek(std::uint64_t p) override { return inner_->Seek(p); }
-  int Tell(std::uint64_t* p) override { return inner_->Tell(p); }
-  int Size(std::uint64_t* s) override { return inner_->Size(s); }
-  int Sync() override { return inner_->Sync(); }
-  int Close() override { return inner_->Close(); }
+      : ForwardingFile(std::move(inner)), identities_(std::move(identities)) {}
   int Version(FileVersion* v) override {
     *v = {identities_.at(asked_++), 0, 10 * kSecond};
     return 0;
   }
 
  private:
-  std::unique_ptr<File> inner_;
   std::vector<std::uint64_t> identities_;
   std::size_t asked_ = 0;
 };
@@ -134,8 +125,8 @@ TEST_F(AreaFileCopyTest, AFileChangedJustNowIsReadForEveryNode) {
 TEST_F(AreaFileCopyTest, AFileThatCannotTellItsVersionIsReadForEveryNode) {
   files_.AddFile("/work/AREAFILE.VX", AreaFileOf({"ONE"}));
   files_.AdvanceFileClock(3 * kSecond);
-  testing::WatchedFiles watched(files_);
-  watched.hide_versions = true;
+  testing::FaultyFileSystem watched(files_);
+  watched.FailMatching(testing::FileOp::kVersion, "*", {dos_error::kInvalidHandle});
   for (int i = 0; i < 3; ++i) EXPECT_EQ(Node(OpenAreaFile(watched)), "ONE,");
   EXPECT_EQ(copy_.reads(), 3);
 }

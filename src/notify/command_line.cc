@@ -13,10 +13,10 @@ NotifyCommand ReadCommandLine(const std::vector<std::string>& arguments) {
   }
   std::string text;
   for (const std::string& argument : arguments) {
-    const std::string word = UpperStr(argument);
-    if (word == "UNLINKED" || word == "U")
+    const char letter = CommandLetter(argument, {"UNLINKED", "LIST"});
+    if (letter == 'U')
       command.unlinked = true;
-    else if (word == "LIST" || word == "L")
+    else if (letter == 'L')
       command.list_only = true;
     else
       text = Counted(text + argument);

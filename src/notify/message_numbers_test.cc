@@ -4,14 +4,15 @@
 
 #include <algorithm>
 
-#include "notify/watched_files.h"
 #include "testing/fake_platform.h"
+#include "testing/faulty_file_system.h"
 
 namespace vx {
 namespace {
 
 using testing::MemoryFileSystem;
-using testing::WatchedFiles;
+using testing::FaultyFileSystem;
+using testing::FileOp;
 
 class MessageNumbersTest : public ::testing::Test {
  protected:
@@ -47,7 +48,7 @@ class MessageNumbersTest : public ::testing::Test {
   }
 
   MemoryFileSystem memory;
-  WatchedFiles files{memory};
+  FaultyFileSystem files{memory};
 };
 
 TEST_F(MessageNumbersTest, AMessageIsHiddenUntilItIsWholeAndThenTakesItsNumber) {
@@ -128,7 +129,7 @@ TEST_F(MessageNumbersTest, TheFolderIsListedOnceWhetherOrNot65535IsTaken) {
       folder.AddFile("/c/NET/65535.MSG", "x");
       folder.AddFile("/c/NET/2005.MSG", "x");  // a gap that is not free
     }
-    WatchedFiles watched(folder);
+    FaultyFileSystem watched(folder);
     MessageNumbers numbers(watched, "C:\\NET\\");
     std::vector<std::string> names;
     for (int i = 0; i < 100; ++i) {
@@ -144,7 +145,7 @@ TEST_F(MessageNumbersTest, TheFolderIsListedOnceWhetherOrNot65535IsTaken) {
     if (c.last_taken) {
       EXPECT_EQ(std::count(names.begin(), names.end(), "C:\\NET\\2005.MSG"), 0);
     }
-    EXPECT_EQ(watched.listings, 1);
+    EXPECT_EQ(watched.Count(FileOp::kListFiles, "*"), 1);
     EXPECT_EQ(folder.FileText("/c/NET/65535.MSG"), c.last_taken ? "x" : "");
   }
 }
@@ -190,14 +191,14 @@ TEST_F(MessageNumbersTest, SearchesAgainOnlyWhenOthersChangedTheDirectory) {
   MessageNumbers numbers(files, "C:\\NET\\");
   Add("5.MSG");
   EXPECT_EQ(CreateOne(numbers), "C:\\NET\\6.MSG");
-  const int after_first = files.listings;
+  const int after_first = files.Count(FileOp::kListFiles, "*");
   EXPECT_EQ(CreateOne(numbers), "C:\\NET\\7.MSG");
   EXPECT_EQ(CreateOne(numbers), "C:\\NET\\8.MSG");
-  EXPECT_EQ(files.listings, after_first);
+  EXPECT_EQ(files.Count(FileOp::kListFiles, "*"), after_first);
 
   Add("40.MSG");  // another program writes a message
   EXPECT_EQ(CreateOne(numbers), "C:\\NET\\41.MSG");
-  EXPECT_EQ(files.listings, after_first + 1);
+  EXPECT_EQ(files.Count(FileOp::kListFiles, "*"), after_first + 1);
 
   // The mailer sends and removes everything: numbering starts over, as a
   // fresh search of the directory would have it.

@@ -72,9 +72,7 @@ int Body(Frame& frame) {
   auto config = std::make_unique<EchoConfig>(platform);
   config->ReadSystemFile();
   if (config->error_code > 0) return EndAfterSystemFileError(frame, config);
-  frame.StatusLine("Reading : Vexlo v" + Dec(config->MajorVersion()) + "." +
-                       Dec2(config->MinorVersion()) + " configuration.",
-                   colour::kCyan);
+  frame.StatusLine(VersionLine(*config), colour::kCyan);
 
   const NotifyCommand command = ReadCommandLine(platform.environment.Arguments());
   if (command.usage) return ShowUsage(frame);

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "notify/expected_msg.h"
-#include "notify/watched_files.h"
 #include "testing/area_file_writer.h"
+#include "testing/expected_msg.h"
 #include "testing/fake_platform.h"
+#include "testing/faulty_file_system.h"
 #include "testing/node_file_writer.h"
 #include "testing/setup_vx_writer.h"
 
@@ -112,7 +112,7 @@ class NotifyDriverTest : public ::testing::Test {
   }
 
   /// Runs over `files` in place of the fake's own file system.
-  int RunOver(testing::WatchedFiles& files, std::vector<std::string> arguments) {
+  int RunOver(FileSystem& files, std::vector<std::string> arguments) {
     Install();
     fake().environment.arguments = std::move(arguments);
     Platform p = fake().platform();
@@ -451,24 +451,23 @@ TEST_F(NotifyDriverTest, FailedUnlinkedCreationKeepsTheNotifyMessage) {
 
 TEST_F(NotifyDriverTest, InputOutputFailuresLeaveNoHalfMessage) {
   struct Case {
-    const char* suffix;
+    const char* name;  // pattern of the failing file
     int read_error, write_error;
     const char* line;
   };
   const Case cases[] = {
       // The unlinked message, in the second file without a name.
-      {"#2", 0, 101, "Runtime error 101 at 0000:0311."},
+      {"*#2", 0, 101, "Runtime error 101 at 0000:0311."},
       {"AREAFILE.VX", 100, 0, "Runtime error 100 at 0000:0322."},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.suffix);
+    SCOPED_TRACE(c.name);
     Fresh();
     nodes.nodes = {Node({2, 280, 100, 0})};
     areas.areas = {Area("ONE", 'A')};
-    testing::WatchedFiles files(fake().files);
-    files.failing_suffix = c.suffix;
-    files.read_error = c.read_error;
-    files.write_error = c.write_error;
+    testing::FaultyFileSystem files(fake().files);
+    if (c.read_error) files.FailMatching(testing::FileOp::kRead, c.name, {c.read_error});
+    if (c.write_error) files.FailMatching(testing::FileOp::kWrite, c.name, {c.write_error});
     EXPECT_EQ(RunOver(files, {"2:280/100", "U"}), c.read_error + c.write_error);
     // The notify message was whole before the unlinked one failed.
     EXPECT_EQ(Messages().size(), c.write_error ? 1u : 0u);
@@ -595,7 +594,7 @@ class NotifyAreaFileTest : public NotifyDriverTest {
   static constexpr std::int64_t kSecond = 1'000'000'000;
 
   /// Runs over `files` with the configuration written `age` before the start.
-  int RunAged(testing::WatchedFiles& files, std::int64_t age, std::vector<std::string> arguments) {
+  int RunAged(FileSystem& files, std::int64_t age, std::vector<std::string> arguments) {
     Install();
     fake().files.AdvanceFileClock(age);
     fake().environment.arguments = std::move(arguments);
@@ -629,8 +628,7 @@ TEST_F(NotifyAreaFileTest, AChangeBetweenNodesIsSeen) {
     areas.areas = {Area("FIRST", 'A', {first, second}), Area("SPARE", 'A')};
     testing::AreaFile changed = areas;
     changed.areas[0].tag = "OTHER";
-    testing::WatchedFiles files(fake().files);
-    files.counted_suffix = "AREAFILE.VX";
+    testing::FaultyFileSystem files(fake().files);
     // Once the first node's lists are made, as its unlinked message is created.
     files.before_create = [&](const std::string& path) {
       if (path != "C:\\NET\\2.MSG") return;
@@ -645,7 +643,7 @@ TEST_F(NotifyAreaFileTest, AChangeBetweenNodesIsSeen) {
     EXPECT_EQ(Body("3.MSG").find(Padded("FIRST")), std::string::npos);
     EXPECT_NE(Body("3.MSG").find(Padded("OTHER") + "A"), std::string::npos);
     EXPECT_NE(Body("4.MSG").find(Padded("SPARE") + "A"), std::string::npos);
-    EXPECT_EQ(files.reads, 2);
+    EXPECT_EQ(files.Count(testing::FileOp::kRead, "AREAFILE.VX"), 2);
   }
 }
 
@@ -683,14 +681,13 @@ TEST_F(NotifyAreaFileTest, TheMessagesFromAKeptTableAreThoseOfAFreshRead) {
     Fresh();
     nodes.nodes = list;
     areas.record_length = c.record_length;
-    testing::WatchedFiles files(fake().files);
-    files.counted_suffix = "AREAFILE.VX";
-    files.hide_versions = c.hide_versions;
+    testing::FaultyFileSystem files(fake().files);
+    if (c.hide_versions) files.FailMatching(testing::FileOp::kVersion, "*", {dos_error::kInvalidHandle});
     ASSERT_EQ(RunAged(files, c.age, {"*", "U"}), 0);
     if (c.reads >= 0) {
-      EXPECT_EQ(files.reads, c.reads);
+      EXPECT_EQ(files.Count(testing::FileOp::kRead, "AREAFILE.VX"), c.reads);
     } else {
-      EXPECT_GT(files.reads, 5 * 2);
+      EXPECT_GT(files.Count(testing::FileOp::kRead, "AREAFILE.VX"), 5 * 2);
     }
     const std::vector<std::string> got = AllMessages();
     ASSERT_EQ(got.size(), 10u);

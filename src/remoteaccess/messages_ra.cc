@@ -58,21 +58,10 @@ void CheckWrite(Frame& frame, int code, std::string_view label, const std::strin
 
 MessagesRaFile::MessagesRaFile(Frame& frame, const std::string& message_path, bool version1)
     : frame_(frame), name_(message_path + "MESSAGES.RA"),
-      version1_(version1) {}
-
-MessagesRaFile::~MessagesRaFile() { Discard(); }
+      version1_(version1), file_(frame.platform().files) {}
 
 std::uint16_t MessagesRaFile::WriteEmptyMessagesRA(const ControlSettings& settings) {
-  FileSystem& files = frame_.platform().files;
-  // A MESSAGES.RA that could not be rewritten in place (read only, say) is
-  // not replaced behind its owner's back either.
-  {
-    std::unique_ptr<File> existing;
-    const int code = files.Open(name_, OpenMode::kReadWrite, &existing);
-    if (code == 0) CloseUnchecked(*existing);
-    if (code != dos_error::kFileNotFound) CheckWrite(frame_, code, kEmptyLabel, name_);
-  }
-  CheckWrite(frame_, files.CreateAside(name_, &file_, &temporary_), kEmptyLabel, name_);
+  CheckWrite(frame_, file_.Create(name_), kEmptyLabel, name_);
   // The boards are written blank in one piece, then each area's record as
   // it comes (200 at most); the JAM part grows with the areas, so it is
   // held here and written whole.
@@ -115,7 +104,7 @@ void MessagesRaFile::WriteRecord(std::uint32_t position, const MessageAreaRecord
   }
   const std::size_t size = record_size();
   if (position < kHudsonBoards) {
-    CheckWrite(frame_, file_->Seek(static_cast<std::uint64_t>(position) * size), label, name_);
+    CheckWrite(frame_, file_.Seek(static_cast<std::uint64_t>(position) * size), label, name_);
     WriteBytes(data, size, label);
     return;
   }
@@ -134,34 +123,17 @@ void MessagesRaFile::WriteRecord(std::uint32_t position, const MessageAreaRecord
 
 void MessagesRaFile::WriteBytes(const std::uint8_t* data, std::size_t size, std::string_view label) {
   std::size_t put = 0;
-  const int code = file_->Write(data, size, &put);
+  const int code = file_.Write(data, size, &put);
   if (put < size) CheckWrite(frame_, kShortWrite, label, name_);
   CheckWrite(frame_, code, label, name_);
 }
 
 void MessagesRaFile::Commit(std::string_view label) {
   if (jam_part_changed_) {
-    CheckWrite(frame_, file_->Seek(std::uint64_t{kHudsonBoards} * record_size()), label, name_);
+    CheckWrite(frame_, file_.Seek(std::uint64_t{kHudsonBoards} * record_size()), label, name_);
     WriteBytes(jam_part_.data(), jam_size_, label);
   }
-  CheckWrite(frame_, file_->Sync(), label, name_);
-  const int closed = file_->Close();
-  file_.reset();
-  CheckWrite(frame_, closed, label, name_);
-  CheckWrite(frame_, frame_.platform().files.Replace(temporary_, name_), label, name_);
-  temporary_.clear();
-}
-
-void MessagesRaFile::Discard() {
-  if (!temporary_.empty()) {
-    // One that cannot go now is swept as stale by a later run.
-    (void)frame_.platform().files.Remove(temporary_);
-    temporary_.clear();
-  }
-  if (file_) {
-    CloseUnchecked(*file_);
-    file_.reset();
-  }
+  CheckWrite(frame_, file_.Commit(), label, name_);
 }
 
 }  // namespace vx

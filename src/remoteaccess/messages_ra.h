@@ -4,10 +4,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 
+#include "common/aside_file.h"
 #include "common/record.h"
 #include "formats/messages_ra.h"
 #include "platform/byte_buffer.h"
@@ -31,8 +31,6 @@ void CheckWrite(Frame& frame, int code, std::string_view label, const std::strin
 class MessagesRaFile {
  public:
   MessagesRaFile(Frame& frame, const std::string& message_path, bool version1);
-  /// Throws the file under construction away unless it was committed.
-  ~MessagesRaFile();
   MessagesRaFile(const MessagesRaFile&) = delete;
   MessagesRaFile& operator=(const MessagesRaFile&) = delete;
 
@@ -55,13 +53,11 @@ class MessagesRaFile {
   template <std::size_t kSize>
   void WriteBlankBoards(const std::array<std::uint8_t, kSize>& blank);
   void WriteBytes(const std::uint8_t* data, std::size_t size, std::string_view label);
-  void Discard();
 
   Frame& frame_;
   std::string name_;
   bool version1_;
-  std::unique_ptr<File> file_;
-  std::string temporary_;
+  AsideFile file_;  ///< thrown away unless committed
   ByteBuffer jam_part_;  ///< room for the records from position 200 on
   std::size_t jam_size_ = 0;
   bool jam_part_changed_ = false;

@@ -9,7 +9,7 @@
 
 #include "common/frame.h"
 #include "common/program_stop.h"
-#include "remoteaccess/expected_area.h"
+#include "testing/expected_area.h"
 #include "testing/fake_platform.h"
 
 namespace vx {

@@ -13,14 +13,7 @@ namespace {
 
 bool ReadCommands(const Environment& environment, NameModes* modes) {
   for (const std::string& argument : environment.Arguments()) {
-    const std::string word = UpperStr(argument);
-    char command = 0;
-    if (word.size() >= 2) {
-      if (word == "DESCRIPTION") command = 'D';
-      if (word == "EXTERNAL") command = 'E';
-    } else if (word.size() == 1) {
-      command = word[0];
-    }
+    const char command = CommandLetter(argument, {"DESCRIPTION", "EXTERNAL"});
     if (command == 'D') modes->description = true;
     else if (command == 'E') modes->external = true;
     else return false;

@@ -12,10 +12,12 @@
 
 #include "common/text.h"
 #include "config/area_file_image.h"
-#include "remoteaccess/expected_area.h"
 #include "testing/area_file_writer.h"
 #include "testing/config_ra_writer.h"
+#include "testing/expected_area.h"
 #include "testing/fake_platform.h"
+#include "testing/faulty_file_system.h"
+#include "testing/record_by_record.h"
 #include "testing/setup_vx_writer.h"
 
 namespace vx {
@@ -48,96 +50,6 @@ AreaSpec Jam(const std::string& tag, char group, const std::string& path) {
   area.path = path;
   return area;
 }
-
-/// A file system that passes everything on to the memory one, except the
-/// one fault a test asks for.
-class FaultyFiles : public FileSystem {
- public:
-  explicit FaultyFiles(FileSystem& inner) : inner_(inner) {}
-
-  int create_temporary_fault = 0;
-  int replace_fault = 0;
-  int read_fault = 0;  ///< on reads of the file named `read_fault_name`
-  std::string read_fault_name;
-  /// The n-th write (from 1) to the temporary file fails with `write_code`
-  /// after writing `write_put` bytes.
-  int fail_write = 0, write_code = 0;
-  std::size_t write_put = 0;
-  /// Added to the size AREAFILE.VX tells; its seeks are counted.
-  std::uint64_t area_file_size_added = 0;
-  int area_file_seeks = 0;
-
-  int Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* file) override {
-    std::unique_ptr<File> inner;
-    if (int code = inner_.Open(path, mode, &inner); code != 0) return code;
-    const std::string name = UpperStr(path.substr(path.find_last_of("\\/") + 1));
-    *file = std::make_unique<FaultyFile>(std::move(inner), *this, name == read_fault_name,
-                                         name == "AREAFILE.VX");
-    return 0;
-  }
-  int Remove(const std::string& path) override { return inner_.Remove(path); }
-  int Replace(const std::string& from, const std::string& to) override {
-    return replace_fault ? replace_fault : inner_.Replace(from, to);
-  }
-  int CreateTemporary(const std::string& dir, std::unique_ptr<File>* file, std::string* path) override {
-    if (create_temporary_fault) return create_temporary_fault;
-    std::unique_ptr<File> inner;
-    if (int code = inner_.CreateTemporary(dir, &inner, path); code != 0) return code;
-    *file = std::make_unique<FaultyFile>(std::move(inner), *this, false, false);
-    return 0;
-  }
-  int ListFiles(const std::string& d, const std::string& s, std::vector<std::string>* n) override {
-    return inner_.ListFiles(d, s, n);
-  }
-  std::uint64_t DirectoryStamp(const std::string& d) override { return inner_.DirectoryStamp(d); }
-  bool IsDirectory(const std::string& p) override { return inner_.IsDirectory(p); }
-  std::string FullPath(const std::string& p) override { return inner_.FullPath(p); }
-
- private:
-  class FaultyFile : public File {
-   public:
-    FaultyFile(std::unique_ptr<File> inner, FaultyFiles& owner, bool faulty_reads, bool area_file)
-        : inner_(std::move(inner)),
-          owner_(owner),
-          faulty_reads_(faulty_reads),
-          area_file_(area_file) {}
-    int Read(void* b, std::size_t n, std::size_t* got) override {
-      if (faulty_reads_ && owner_.read_fault) {
-        *got = 0;
-        return owner_.read_fault;
-      }
-      return inner_->Read(b, n, got);
-    }
-    int Write(const void* d, std::size_t n, std::size_t* put) override {
-      if (++owner_.writes_ == owner_.fail_write) {
-        *put = std::min(n, owner_.write_put);
-        return owner_.write_code;
-      }
-      return inner_->Write(d, n, put);
-    }
-    int Seek(std::uint64_t p) override {
-      if (area_file_) ++owner_.area_file_seeks;
-      return inner_->Seek(p);
-    }
-    int Tell(std::uint64_t* p) override { return inner_->Tell(p); }
-    int Size(std::uint64_t* s) override {
-      const int code = inner_->Size(s);
-      if (area_file_) *s += owner_.area_file_size_added;
-      return code;
-    }
-    int Sync() override { return inner_->Sync(); }
-    int Close() override { return inner_->Close(); }
-
-   private:
-    std::unique_ptr<File> inner_;
-    FaultyFiles& owner_;
-    bool faulty_reads_;
-    bool area_file_;
-  };
-
-  FileSystem& inner_;
-  int writes_ = 0;
-};
 
 /// One installation: VX2RA in /opt/vx, the processor's files in /vx (VX),
 /// the BBS in /ra (RA) with an old MESSAGES.RA, the current directory /work.
@@ -174,7 +86,7 @@ class RaDriverTest : public ::testing::Test {
   }
 
   /// Runs over `faults` instead of the plain memory files.
-  int RunWith(FaultyFiles& faults) {
+  int RunWith(FileSystem& faults) {
     Install();
     Platform p{faults, fake.screen, fake.machine, fake.environment, fake.clock, fake.memory, fake.breaks};
     return RunRemoteAccess(p);
@@ -394,38 +306,26 @@ TEST_F(JamTest, AreaFileReadRecordByRecordGivesTheSameRun) {
   descriptions = "J1 Jam one\r\nhud Hudson\r\nj1 Later one\r\n";
   areas.areas[0].description = "Hudson by description";
   areas.areas[3].description = "Jam two by description";
-  struct Outcome {
-    int code = 0;
-    Bytes messages;
-    Lines screen;
-    int seeks = 0;
-  };
-  auto run = [this](bool version1, bool too_large) {
-    Reset();
-    fake.environment.arguments = {"D", "E"};
-    config_ra.major = version1 ? 1 : 2;
-    config_ra.minor = version1 ? 11 : 2;
-    FaultyFiles files(fake.files);
-    if (too_large) files.area_file_size_added = AreaFileImage::kMaxBytes;
-    Outcome outcome;
-    outcome.code = RunWith(files);
-    outcome.messages = Messages();
-    outcome.screen = fake.ScreenLines();
-    outcome.seeks = files.area_file_seeks;
-    return outcome;
-  };
   const std::size_t full = areas.Bytes().size();
   for (std::optional<std::size_t> cut : {std::optional<std::size_t>(), std::optional(full / 2)}) {
     for (bool version1 : {false, true}) {
       SCOPED_TRACE(std::to_string(cut.value_or(0)) + (version1 ? " 1.x" : " 2.x"));
       areas.cut_at = cut;
-      const Outcome taken_in = run(version1, false), by_record = run(version1, true);
-      EXPECT_EQ(taken_in.code, 0);
-      EXPECT_EQ(by_record.code, taken_in.code);
-      EXPECT_EQ(by_record.messages, taken_in.messages);
-      EXPECT_EQ(by_record.screen, taken_in.screen);
-      EXPECT_EQ(taken_in.seeks, 1);
-      EXPECT_GE(by_record.seeks, static_cast<int>(areas.areas.size()));
+      const testing::AreaFileReads reads = testing::ExpectTheSameRunReadingRecordByRecord(
+          [this, version1](const testing::WatchOver& over) {
+            Reset();
+            fake.environment.arguments = {"D", "E"};
+            config_ra.major = version1 ? 1 : 2;
+            config_ra.minor = version1 ? 11 : 2;
+            testing::ConverterRun outcome;
+            outcome.code = RunWith(over(fake.files));
+            EXPECT_EQ(outcome.code, 0);
+            outcome.files = {Messages()};
+            outcome.screen = fake.ScreenLines();
+            return outcome;
+          },
+          areas.areas.size());
+      EXPECT_EQ(reads.whole_seeks, 1);
     }
   }
 }
@@ -758,55 +658,41 @@ TEST_F(RaDriverTest, EveryFailureKeepsTheOldMessagesFile) {
 }
 
 TEST_F(RaDriverTest, WriteFailuresEndThroughCheckWrite) {
+  using testing::FileOp;
   struct Fault {
     const char* name;
-    std::function<void(FaultyFiles&)> arrange;
+    std::function<void(testing::FaultyFileSystem&)> arrange;
     Lines last_lines;  ///< the message and the label
   } faults[] = {
-      {"creation", [](FaultyFiles& f) { f.create_temporary_fault = 152; },
+      {"creation",
+       [](testing::FaultyFileSystem& f) { f.FailMatching(FileOp::kCreateTemporary, "*", {152}); },
        {"Drive not ready", "WriteEmptyMessagesRA"}},
       // The blank boards go in one write, then a write per board area.
       {"short blank boards",
-       [](FaultyFiles& f) {
-         f.fail_write = 1;
-         f.write_put = 100;
-       },
+       [](testing::FaultyFileSystem& f) { f.FailNth(FileOp::kWrite, "*", 1, {0, false, 100}); },
        {"Error creating new \\RA\\MESSAGES.RA", "WriteEmptyMessagesRA"}},
       {"failing blank boards",
-       [](FaultyFiles& f) {
-         f.fail_write = 1;
-         f.write_code = 160;
-         f.write_put = 200 * 224;
-       },
+       [](testing::FaultyFileSystem& f) { f.FailNth(FileOp::kWrite, "*", 1, {160, false, 200 * 224}); },
        {"Device write failure", "WriteEmptyMessagesRA"}},
       {"area record",
-       [](FaultyFiles& f) {
-         f.fail_write = 2;
-         f.write_code = 101;
-       },
+       [](testing::FaultyFileSystem& f) { f.FailNth(FileOp::kWrite, "*", 2, {101, false, 0}); },
        {"Error creating new \\RA\\MESSAGES.RA", "ConvertAreas"}},
       {"area record error code",
-       [](FaultyFiles& f) {
-         f.fail_write = 3;
-         f.write_code = 101;
-         f.write_put = 224;
-       },
+       [](testing::FaultyFileSystem& f) { f.FailNth(FileOp::kWrite, "*", 3, {101, false, 224}); },
        // over "Writing area: AREA2", with nothing of it left
        {"Disk write error", "ConvertAreas"}},
       {"area file read",
-       [](FaultyFiles& f) {
-         f.read_fault = 100;
-         f.read_fault_name = "AREAFILE.VX";
-       },
+       [](testing::FaultyFileSystem& f) { f.FailMatching(FileOp::kRead, "AREAFILE.VX", {100}); },
        {"Unable to open \\RA\\MESSAGES.RA (Disk read error)", "ConvertAreas"}},
-      {"replacing the old file", [](FaultyFiles& f) { f.replace_fault = 150; },
+      {"replacing the old file",
+       [](testing::FaultyFileSystem& f) { f.FailMatching(FileOp::kReplace, "*", {150}); },
        {"Disk is write protected", "ConvertAreas"}},
   };
   for (const Fault& fault : faults) {
     SCOPED_TRACE(fault.name);
     Reset();
     areas.areas = {Hudson("AREA1", 1), Hudson("AREA2", 2)};
-    FaultyFiles files(fake.files);
+    testing::FaultyFileSystem files(fake.files);
     fault.arrange(files);
     EXPECT_EQ(RunWith(files), 250);
     Lines lines = StatusLines();

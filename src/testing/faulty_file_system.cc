@@ -22,8 +22,8 @@ class FaultyFile : public File {
     *got = 0;
     std::optional<Fault> fault = Begin(FileOp::kRead, size);
     if (!fault) return Finish(inner_->Read(buffer, size, got));
-    if (fault->partial) {
-      int code = inner_->Read(buffer, size / 2, got);
+    if (fault->partial || fault->passed) {
+      int code = inner_->Read(buffer, Passed(*fault, size), got);
       return Finish(code != 0 ? code : fault->code);
     }
     return Finish(fault->code);
@@ -34,8 +34,8 @@ class FaultyFile : public File {
     written_ = true;
     std::optional<Fault> fault = Begin(FileOp::kWrite, size);
     if (!fault) return Finish(inner_->Write(data, size, put));
-    if (fault->partial) {
-      int code = inner_->Write(data, size / 2, put);
+    if (fault->partial || fault->passed) {
+      int code = inner_->Write(data, Passed(*fault, size), put);
       return Finish(code != 0 ? code : fault->code);
     }
     return Finish(fault->code);
@@ -53,7 +53,10 @@ class FaultyFile : public File {
 
   int Size(std::uint64_t* size) override {
     std::optional<Fault> fault = Begin(FileOp::kSize, 0);
-    return Finish(fault ? fault->code : inner_->Size(size));
+    if (fault) return Finish(fault->code);
+    const int code = inner_->Size(size);
+    if (code == 0 && *owner_) *size += (*owner_)->SizeAdded(path_);
+    return Finish(code);
   }
 
   int Sync() override {
@@ -77,6 +80,7 @@ class FaultyFile : public File {
   }
 
   int LinkAs(const std::string& path) override {
+    if (*owner_ && (*owner_)->before_create) (*owner_)->before_create(path);
     std::optional<Fault> fault =
         *owner_ ? (*owner_)->Begin(FileOp::kLinkAs, path_, path, 0, written_) : std::nullopt;
     return Finish(fault ? fault->code : inner_->LinkAs(path));
@@ -94,6 +98,9 @@ class FaultyFile : public File {
   }
 
  private:
+  static std::size_t Passed(const Fault& fault, std::size_t size) {
+    return fault.passed ? std::min(size, *fault.passed) : size / 2;
+  }
   std::optional<Fault> Begin(FileOp op, std::size_t size) {
     if (!*owner_) return std::nullopt;
     return (*owner_)->Begin(op, path_, {}, size, written_);
@@ -174,7 +181,7 @@ std::string Describe(const FileOpRecord& record) {
 }
 
 FaultyFileSystem::FaultyFileSystem(FileSystem& inner)
-    : inner_(inner), self_(std::make_shared<FaultyFileSystem*>(this)) {}
+    : ForwardingFileSystem(inner), self_(std::make_shared<FaultyFileSystem*>(this)) {}
 
 FaultyFileSystem::~FaultyFileSystem() { *self_ = nullptr; }
 
@@ -186,9 +193,31 @@ void FaultyFileSystem::FailMatching(FileOp op, std::string name_pattern, Fault f
   named_.push_back({op, std::move(name_pattern), fault});
 }
 
+void FaultyFileSystem::FailNth(FileOp op, std::string name_pattern, std::uint64_t n, Fault fault) {
+  named_.push_back({op, std::move(name_pattern), fault, n});
+}
+
+void FaultyFileSystem::AddToSize(std::string name_pattern, std::uint64_t bytes) {
+  size_added_.emplace_back(std::move(name_pattern), bytes);
+}
+
+std::uint64_t FaultyFileSystem::SizeAdded(const std::string& path) const {
+  std::uint64_t added = 0;
+  for (const auto& [pattern, bytes] : size_added_)
+    if (MatchesNamePattern(LastComponent(path), pattern)) added += bytes;
+  return added;
+}
+
+int FaultyFileSystem::Count(FileOp op, std::string_view name_pattern) const {
+  return static_cast<int>(std::count_if(log_.begin(), log_.end(), [&](const FileOpRecord& r) {
+    return r.op == op && MatchesNamePattern(LastComponent(r.path), name_pattern);
+  }));
+}
+
 void FaultyFileSystem::ClearFaults() {
   numbered_.clear();
   named_.clear();
+  size_added_.clear();
 }
 
 void FaultyFileSystem::ResetLog() {
@@ -217,11 +246,11 @@ std::optional<Fault> FaultyFileSystem::Begin(FileOp op, const std::string& path,
   for (const auto& [number, f] : numbered_) {
     if (number == record.number) fault = f;
   }
-  for (const NamedFault& named : named_) {
+  for (NamedFault& named : named_) {
     if (named.op != op) continue;
     if (MatchesNamePattern(LastComponent(path), named.pattern) ||
         (!to.empty() && MatchesNamePattern(LastComponent(to), named.pattern))) {
-      fault = named.fault;
+      if (named.nth == 0 || ++named.seen == named.nth) fault = named.fault;
     }
   }
   record.injected = fault.has_value();
@@ -239,23 +268,24 @@ std::unique_ptr<File> FaultyFileSystem::Wrap(std::unique_ptr<File> inner, const 
 }
 
 int FaultyFileSystem::Open(const std::string& path, OpenMode mode, std::unique_ptr<File>* file) {
+  if (mode == OpenMode::kCreateNew && before_create) before_create(path);
   if (std::optional<Fault> fault = Begin(FileOp::kOpen, path, {}, 0, mode != OpenMode::kRead)) {
     return Finish(fault->code);
   }
-  std::unique_ptr<File> inner;
-  int code = inner_.Open(path, mode, &inner);
-  if (code == 0) *file = Wrap(std::move(inner), path);
+  std::unique_ptr<File> handle;
+  int code = inner().Open(path, mode, &handle);
+  if (code == 0) *file = Wrap(std::move(handle), path);
   return Finish(code);
 }
 
 int FaultyFileSystem::Remove(const std::string& path) {
   if (std::optional<Fault> fault = Begin(FileOp::kRemove, path)) return Finish(fault->code);
-  return Finish(inner_.Remove(path));
+  return Finish(inner().Remove(path));
 }
 
 int FaultyFileSystem::Replace(const std::string& from, const std::string& to) {
   if (std::optional<Fault> fault = Begin(FileOp::kReplace, from, to)) return Finish(fault->code);
-  return Finish(inner_.Replace(from, to));
+  return Finish(inner().Replace(from, to));
 }
 
 int FaultyFileSystem::CreateTemporary(const std::string& directory, std::unique_ptr<File>* file,
@@ -263,11 +293,11 @@ int FaultyFileSystem::CreateTemporary(const std::string& directory, std::unique_
   if (std::optional<Fault> fault = Begin(FileOp::kCreateTemporary, directory, {}, 0, true)) {
     return Finish(fault->code);
   }
-  std::unique_ptr<File> inner;
-  int code = inner_.CreateTemporary(directory, &inner, path);
+  std::unique_ptr<File> handle;
+  int code = inner().CreateTemporary(directory, &handle, path);
   if (code == 0) {
     log_.back().to = *path;
-    *file = Wrap(std::move(inner), *path);
+    *file = Wrap(std::move(handle), *path);
   }
   return Finish(code);
 }
@@ -276,15 +306,16 @@ int FaultyFileSystem::CreateUnnamed(const std::string& directory, std::unique_pt
   if (std::optional<Fault> fault = Begin(FileOp::kCreateUnnamed, directory, {}, 0, true)) {
     return Finish(fault->code);
   }
-  std::unique_ptr<File> inner;
-  int code = inner_.CreateUnnamed(directory, &inner);
-  if (code == 0) *file = Wrap(std::move(inner), directory);
+  std::unique_ptr<File> handle;
+  int code = inner().CreateUnnamed(directory, &handle);
+  if (code == 0) *file = Wrap(std::move(handle), directory + "#" + std::to_string(++unnamed_));
   return Finish(code);
 }
 
 int FaultyFileSystem::RenameNew(const std::string& from, const std::string& to) {
+  if (before_create) before_create(to);
   if (std::optional<Fault> fault = Begin(FileOp::kRenameNew, from, to)) return Finish(fault->code);
-  return Finish(inner_.RenameNew(from, to));
+  return Finish(inner().RenameNew(from, to));
 }
 
 int FaultyFileSystem::RemoveStaleTemporaries(const std::string& directory,
@@ -293,7 +324,7 @@ int FaultyFileSystem::RemoveStaleTemporaries(const std::string& directory,
   if (std::optional<Fault> fault = Begin(FileOp::kRemoveStaleTemporaries, directory)) {
     return Finish(fault->code);
   }
-  return Finish(inner_.RemoveStaleTemporaries(directory, age_seconds, removed));
+  return Finish(inner().RemoveStaleTemporaries(directory, age_seconds, removed));
 }
 
 int FaultyFileSystem::ListFiles(const std::string& directory, const std::string& suffix,
@@ -302,16 +333,18 @@ int FaultyFileSystem::ListFiles(const std::string& directory, const std::string&
     names->clear();
     return Finish(fault->code);
   }
-  return Finish(inner_.ListFiles(directory, suffix, names));
+  return Finish(inner().ListFiles(directory, suffix, names));
 }
 
-std::uint64_t FaultyFileSystem::DirectoryStamp(const std::string& directory) {
-  return inner_.DirectoryStamp(directory);
+int FaultyFileSystem::CreateAside(const std::string& target, std::unique_ptr<File>* file,
+                                  std::string* path) {
+  return FileSystem::CreateAside(target, file, path);
 }
 
-bool FaultyFileSystem::IsDirectory(const std::string& path) { return inner_.IsDirectory(path); }
-
-std::string FaultyFileSystem::FullPath(const std::string& path) { return inner_.FullPath(path); }
+int FaultyFileSystem::ReplaceTogether(const std::vector<std::pair<std::string, std::string>>& steps,
+                                      std::size_t* failed) {
+  return FileSystem::ReplaceTogether(steps, failed);
+}
 
 void PlanFileFaults(FaultyFileSystem& files, const std::string& name, const FileFaults& faults) {
   files.ClearFaults();

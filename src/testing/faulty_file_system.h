@@ -3,13 +3,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/file_system.h"
+#include "testing/forwarding_file_system.h"
 
 namespace vx::testing {
 
@@ -45,6 +48,9 @@ struct Fault {
   /// code 0 that is a short transfer reported as success (a full disk as
   /// DOS reports it).
   bool partial = false;
+  /// Read and Write pass this many bytes (at most all asked for) before
+  /// failing, instead of half.
+  std::optional<std::size_t> passed;
 };
 
 /// One counted operation.
@@ -64,8 +70,10 @@ struct FileOpRecord {
 /// Wraps another file system, counts every operation that reaches a file
 /// (on the file system and on the files it hands out) and makes chosen ones
 /// fail. A failed operation leaves the files as they were, except a partial
-/// transfer and Close, which closes the inner file anyway.
-class FaultyFileSystem : public FileSystem {
+/// transfer and Close, which closes the inner file anyway. A file made by
+/// CreateUnnamed goes by its directory + "#n" (n counting them from 1)
+/// until it is named.
+class FaultyFileSystem : public ForwardingFileSystem {
  public:
   explicit FaultyFileSystem(FileSystem& inner);
   ~FaultyFileSystem() override;
@@ -76,6 +84,15 @@ class FaultyFileSystem : public FileSystem {
   /// `name_pattern` (case-insensitive, '*' and '?' wildcards) fails; for
   /// Replace either path may match.
   void FailMatching(FileOp op, std::string name_pattern, Fault fault);
+  /// The `n`-th (from 1) operation of kind `op` whose path's last component
+  /// matches `name_pattern` fails.
+  void FailNth(FileOp op, std::string name_pattern, std::uint64_t n, Fault fault);
+  /// Files whose last component matches `name_pattern` tell a size larger
+  /// by `bytes` (a file too large to be taken in whole, say).
+  void AddToSize(std::string name_pattern, std::uint64_t bytes);
+  /// Called with the path just before a file takes a name that must be new
+  /// (Open with kCreateNew, RenameNew, LinkAs), as another program could.
+  std::function<void(const std::string& path)> before_create;
   /// Removes every planned fault; the count and the log stay.
   void ClearFaults();
   /// Starts counting from 0 again with an empty log.
@@ -83,6 +100,9 @@ class FaultyFileSystem : public FileSystem {
 
   std::uint64_t operation_count() const { return count_; }
   const std::vector<FileOpRecord>& log() const { return log_; }
+  /// The operations of kind `op` in the log whose path's last component
+  /// matches `name_pattern`.
+  int Count(FileOp op, std::string_view name_pattern) const;
   /// The records of the faults that were injected.
   std::vector<FileOpRecord> Injected() const;
   /// Files handed out and not yet closed (through Close or destruction).
@@ -99,11 +119,13 @@ class FaultyFileSystem : public FileSystem {
                              int* removed) override;
   int ListFiles(const std::string& directory, const std::string& suffix,
                 std::vector<std::string>* names) override;
-  // Not counted: they look at names only and cannot fail in a way that matters.
-  std::uint64_t DirectoryStamp(const std::string& directory) override;
-  bool IsDirectory(const std::string& path) override;
-  std::string FullPath(const std::string& path) override;
-
+  // Through CreateTemporary and Replace, so that they are counted and fail.
+  int CreateAside(const std::string& target, std::unique_ptr<File>* file,
+                  std::string* path) override;
+  int ReplaceTogether(const std::vector<std::pair<std::string, std::string>>& steps,
+                      std::size_t* failed) override;
+  // DirectoryStamp, IsDirectory and FullPath are not counted: they look at
+  // names only and cannot fail in a way that matters.
 
  private:
   friend class FaultyFile;
@@ -117,15 +139,20 @@ class FaultyFileSystem : public FileSystem {
     FileOp op;
     std::string pattern;
     Fault fault;
+    std::uint64_t nth = 0;  ///< 0: every one
+    std::uint64_t seen = 0;
   };
+  /// The extra size a file of `path` tells.
+  std::uint64_t SizeAdded(const std::string& path) const;
 
   std::unique_ptr<File> Wrap(std::unique_ptr<File> inner, const std::string& path);
 
-  FileSystem& inner_;
   std::uint64_t count_ = 0;
+  int unnamed_ = 0;
   std::vector<FileOpRecord> log_;
   std::vector<std::pair<std::uint64_t, Fault>> numbered_;
   std::vector<NamedFault> named_;
+  std::vector<std::pair<std::string, std::uint64_t>> size_added_;
   // Shared with the files handed out, which may outlive this object.
   std::shared_ptr<int> open_files_ = std::make_shared<int>(0);
   std::shared_ptr<FaultyFileSystem*> self_;

@@ -226,5 +226,64 @@ TEST_F(FaultyFileSystemTest, TracksOpenFilesAndOutlivingFilesStillWork) {
   EXPECT_EQ(std::string(buffer, got), "old");
 }
 
+TEST_F(FaultyFileSystemTest, NthFailurePassesTheBytesItIsToldTo) {
+  std::unique_ptr<File> file = OpenOrFail("NEW.DAT", OpenMode::kCreate);
+  faulty.FailNth(FileOp::kWrite, "new.dat", 2, {dos_error::kDiskWrite, false, 2});
+  std::size_t put = 0;
+  EXPECT_EQ(file->Write("ab", 2, &put), 0);
+  EXPECT_EQ(put, 2u);
+  EXPECT_EQ(file->Write("cdef", 4, &put), dos_error::kDiskWrite);
+  EXPECT_EQ(put, 2u);
+  EXPECT_EQ(file->Write("gh", 2, &put), 0);  // only the second one fails
+  EXPECT_EQ(file->Close(), 0);
+  EXPECT_EQ(memory.FileBytes("/work/NEW.DAT"), (std::vector<std::uint8_t>{'a', 'b', 'c', 'd', 'g', 'h'}));
+  // A short transfer reported as success.
+  faulty.ClearFaults();
+  file = OpenOrFail("NEW.DAT", OpenMode::kRead);
+  faulty.FailNth(FileOp::kRead, "*", 1, {0, false, 3});
+  char buffer[8];
+  std::size_t got = 0;
+  EXPECT_EQ(file->Read(buffer, sizeof buffer, &got), 0);
+  EXPECT_EQ(got, 3u);
+}
+
+TEST_F(FaultyFileSystemTest, CountsSizeAndTheHookBeforeACreate) {
+  faulty.AddToSize("OLD.*", 1000);
+  std::vector<std::string> created;
+  faulty.before_create = [&created](const std::string& path) { created.push_back(path); };
+  std::unique_ptr<File> file = OpenOrFail("old.dat", OpenMode::kRead);
+  std::uint64_t size = 0;
+  EXPECT_EQ(file->Size(&size), 0);
+  EXPECT_EQ(size, 9u + 1000u);
+  std::size_t got = 0;
+  char buffer[4];
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(file->Read(buffer, sizeof buffer, &got), 0);
+  EXPECT_EQ(file->Seek(0), 0);
+  EXPECT_EQ(faulty.Count(FileOp::kRead, "OLD.DAT"), 3);
+  EXPECT_EQ(faulty.Count(FileOp::kSeek, "old.dat"), 1);
+  EXPECT_EQ(faulty.Count(FileOp::kRead, "OTHER.DAT"), 0);
+  std::unique_ptr<File> made = OpenOrFail("MADE.DAT", OpenMode::kCreateNew);
+  EXPECT_EQ(made->Close(), 0);
+  std::unique_ptr<File> plain = OpenOrFail("PLAIN.DAT", OpenMode::kCreate);
+  EXPECT_EQ(plain->Close(), 0);
+  EXPECT_EQ(created, (std::vector<std::string>{"MADE.DAT"}));
+}
+
+TEST_F(FaultyFileSystemTest, AsideFilesAndPairsGoThroughTheCountedCalls) {
+  std::unique_ptr<File> file;
+  std::string path;
+  faulty.FailMatching(FileOp::kCreateTemporary, "*", {dos_error::kAccessDenied});
+  EXPECT_EQ(faulty.CreateAside("OLD.DAT", &file, &path), dos_error::kAccessDenied);
+  faulty.ClearFaults();
+  ASSERT_EQ(faulty.CreateAside("OLD.DAT", &file, &path), 0);
+  EXPECT_EQ(file->Close(), 0);
+  faulty.FailMatching(FileOp::kReplace, "OLD.DAT", {dos_error::kAccessDenied});
+  std::size_t failed = 9;
+  EXPECT_EQ(faulty.ReplaceTogether({{path, "OLD.DAT"}}, &failed), dos_error::kAccessDenied);
+  EXPECT_EQ(failed, 0u);
+  EXPECT_EQ(faulty.Count(FileOp::kCreateTemporary, "*"), 2);
+  EXPECT_EQ(faulty.Count(FileOp::kReplace, "*"), 1);
+}
+
 }  // namespace
 }  // namespace vx::testing

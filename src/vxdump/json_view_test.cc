@@ -9,11 +9,11 @@
 
 #include "frontdoor/fd_driver.h"
 #include "intermail/im_driver.h"
-#include "notify/expected_msg.h"
 #include "notify/notify_driver.h"
 #include "remoteaccess/ra_driver.h"
 #include "testing/area_file_writer.h"
 #include "testing/config_ra_writer.h"
+#include "testing/expected_msg.h"
 #include "testing/mailer_setup_writer.h"
 #include "testing/node_file_writer.h"
 #include "testing/setup_vx_writer.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "notify/expected_msg.h"
+#include "testing/expected_msg.h"
 #include "vxdump/dump_fixture.h"
 
 namespace vx::dump {

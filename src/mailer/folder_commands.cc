@@ -1,4 +1,4 @@
-#include "frontdoor/folder_commands.h"
+#include "mailer/folder_commands.h"
 
 #include <string>
 
@@ -9,13 +9,7 @@ namespace vx {
 
 bool ReadFolderCommands(const Environment& environment, FolderSwitches* switches) {
   for (const std::string& argument : environment.Arguments()) {
-    const std::string word = UpperStr(argument);
-    char command = 0;
-    if (word.size() == 1) {
-      command = word[0];
-    } else if (word == "DESCRIPTION" || word == "EXTERNAL" || word == "GROUPSORT") {
-      command = word[0];
-    }
+    const char command = CommandLetter(argument, {"DESCRIPTION", "EXTERNAL", "GROUPSORT"});
     switch (command) {
       case 'D': switches->description = true; break;
       case 'E': switches->external = true; break;

@@ -1,5 +1,5 @@
-#ifndef VX_NOTIFY_EXPECTED_MSG_H_
-#define VX_NOTIFY_EXPECTED_MSG_H_
+#ifndef VX_TESTING_EXPECTED_MSG_H_
+#define VX_TESTING_EXPECTED_MSG_H_
 
 // For tests: a stored message put together from the header's field table,
 // apart from the program's own layout and writer.
@@ -59,4 +59,4 @@ inline std::string AsText(const std::vector<std::uint8_t>& bytes) {
 
 }  // namespace vx::testing
 
-#endif  // VX_NOTIFY_EXPECTED_MSG_H_
+#endif  // VX_TESTING_EXPECTED_MSG_H_

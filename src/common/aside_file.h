@@ -1,5 +1,5 @@
-#ifndef VX_FRONTDOOR_ASIDE_FILE_H_
-#define VX_FRONTDOOR_ASIDE_FILE_H_
+#ifndef VX_COMMON_ASIDE_FILE_H_
+#define VX_COMMON_ASIDE_FILE_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -26,8 +26,11 @@ class AsideFile {
   /// Starts the new version of `target`. An existing target that may not be
   /// written is refused, as truncating it would be.
   [[nodiscard]] int Create(const std::string& target);
-  /// Appends; a short write counts as a disk write error.
-  [[nodiscard]] int Write(const void* data, std::size_t size);
+  /// Writes at the position; a short write counts as a disk write error.
+  /// `put`, when given, receives the bytes that went out.
+  [[nodiscard]] int Write(const void* data, std::size_t size, std::size_t* put = nullptr);
+  /// Moves the position of the next Write.
+  [[nodiscard]] int Seek(std::uint64_t offset);
   /// Forces the bytes out; the new version is then complete, still aside.
   [[nodiscard]] int Finish();
   /// Finish, then puts the new version in place.
@@ -79,4 +82,4 @@ std::string DirectoryPart(const std::string& path);
 
 }  // namespace vx
 
-#endif  // VX_FRONTDOOR_ASIDE_FILE_H_
+#endif  // VX_COMMON_ASIDE_FILE_H_

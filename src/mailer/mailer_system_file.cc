@@ -1,12 +1,12 @@
-#include "frontdoor/mailer_system_file.h"
+#include "mailer/mailer_system_file.h"
 
 #include <algorithm>
 #include <memory>
 #include <vector>
 
+#include "common/aside_file.h"
 #include "common/program_stop.h"
 #include "common/text.h"
-#include "frontdoor/aside_file.h"
 
 namespace vx {
 namespace {

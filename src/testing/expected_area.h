@@ -1,5 +1,5 @@
-#ifndef VX_REMOTEACCESS_EXPECTED_AREA_H_
-#define VX_REMOTEACCESS_EXPECTED_AREA_H_
+#ifndef VX_TESTING_EXPECTED_AREA_H_
+#define VX_TESTING_EXPECTED_AREA_H_
 
 // For tests: MESSAGES.RA put together from the BBS's field tables, apart
 // from the program's own layouts and writer.
@@ -120,4 +120,4 @@ inline std::vector<std::uint8_t> ExpectedMessagesFile(
 
 }  // namespace vx::testing
 
-#endif  // VX_REMOTEACCESS_EXPECTED_AREA_H_
+#endif  // VX_TESTING_EXPECTED_AREA_H_

@@ -1,4 +1,4 @@
-#include "frontdoor/folder_title.h"
+#include "mailer/folder_title.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
-#ifndef VX_FRONTDOOR_BEHAVIOUR_FLAGS_H_
-#define VX_FRONTDOOR_BEHAVIOUR_FLAGS_H_
+#ifndef VX_MAILER_BEHAVIOUR_FLAGS_H_
+#define VX_MAILER_BEHAVIOUR_FLAGS_H_
 
 #include <cstdint>
 
@@ -20,4 +20,4 @@ std::uint8_t StorageKindV100(std::uint16_t board);
 
 }  // namespace vx
 
-#endif  // VX_FRONTDOOR_BEHAVIOUR_FLAGS_H_
+#endif  // VX_MAILER_BEHAVIOUR_FLAGS_H_

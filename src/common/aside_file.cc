@@ -1,4 +1,4 @@
-#include "frontdoor/aside_file.h"
+#include "common/aside_file.h"
 
 #include "common/program_stop.h"
 
@@ -29,11 +29,17 @@ int AsideFile::Create(const std::string& target) {
   return 0;
 }
 
-int AsideFile::Write(const void* data, std::size_t size) {
+int AsideFile::Write(const void* data, std::size_t size, std::size_t* put) {
+  std::size_t written = 0;
+  if (put == nullptr) put = &written;
+  *put = 0;
   if (!file_) return dos_error::kFileNotOpen;
-  std::size_t put = 0;
-  if (int code = file_->Write(data, size, &put); code != 0) return code;
-  return put == size ? 0 : dos_error::kDiskWrite;
+  if (int code = file_->Write(data, size, put); code != 0) return code;
+  return *put == size ? 0 : dos_error::kDiskWrite;
+}
+
+int AsideFile::Seek(std::uint64_t offset) {
+  return file_ ? file_->Seek(offset) : dos_error::kFileNotOpen;
 }
 
 int AsideFile::Finish() {

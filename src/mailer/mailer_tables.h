@@ -1,5 +1,5 @@
-#ifndef VX_FRONTDOOR_MAILER_TABLES_H_
-#define VX_FRONTDOOR_MAILER_TABLES_H_
+#ifndef VX_MAILER_MAILER_TABLES_H_
+#define VX_MAILER_MAILER_TABLES_H_
 
 #include <cstdint>
 #include <string_view>
@@ -33,4 +33,4 @@ std::uint8_t AssignAka(RecordWriter& mailer_record, const mailer_system::Address
 
 }  // namespace vx
 
-#endif  // VX_FRONTDOOR_MAILER_TABLES_H_
+#endif  // VX_MAILER_MAILER_TABLES_H_

@@ -1,5 +1,5 @@
-#ifndef VX_FRONTDOOR_FOLDER_TITLE_H_
-#define VX_FRONTDOOR_FOLDER_TITLE_H_
+#ifndef VX_MAILER_FOLDER_TITLE_H_
+#define VX_MAILER_FOLDER_TITLE_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -7,7 +7,7 @@
 
 #include "common/record.h"
 #include "config/descriptions.h"
-#include "frontdoor/folder_commands.h"
+#include "mailer/folder_commands.h"
 
 namespace vx {
 
@@ -23,4 +23,4 @@ void FolderTitle(const RecordReader& area, std::uint32_t tag_crc, const FolderSw
 
 }  // namespace vx
 
-#endif  // VX_FRONTDOOR_FOLDER_TITLE_H_
+#endif  // VX_MAILER_FOLDER_TITLE_H_

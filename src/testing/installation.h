@@ -1,5 +1,5 @@
-#ifndef VX_FUZZ_INSTALLATION_H_
-#define VX_FUZZ_INSTALLATION_H_
+#ifndef VX_TESTING_INSTALLATION_H_
+#define VX_TESTING_INSTALLATION_H_
 
 #include <cstdint>
 #include <map>
@@ -47,4 +47,4 @@ Bytes MailerSystemFileBytes(const std::string& system_path, std::size_t tail, bo
 
 }  // namespace vx::fuzz
 
-#endif  // VX_FUZZ_INSTALLATION_H_
+#endif  // VX_TESTING_INSTALLATION_H_

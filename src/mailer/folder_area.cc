@@ -1,4 +1,4 @@
-#include "frontdoor/folder_area.h"
+#include "mailer/folder_area.h"
 
 #include "config/echo_config.h"
 

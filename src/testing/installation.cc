@@ -1,4 +1,4 @@
-#include "fuzz/installation.h"
+#include "testing/installation.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "frontdoor/behaviour_flags.h"
+#include "mailer/behaviour_flags.h"
 
 namespace vx {
 

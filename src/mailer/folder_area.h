@@ -1,5 +1,5 @@
-#ifndef VX_FRONTDOOR_FOLDER_AREA_H_
-#define VX_FRONTDOOR_FOLDER_AREA_H_
+#ifndef VX_MAILER_FOLDER_AREA_H_
+#define VX_MAILER_FOLDER_AREA_H_
 
 #include <cstdint>
 
@@ -19,4 +19,4 @@ AreaPlace PlaceOfArea(const EchoConfig& config, int i, bool groupsort);
 
 }  // namespace vx
 
-#endif  // VX_FRONTDOOR_FOLDER_AREA_H_
+#endif  // VX_MAILER_FOLDER_AREA_H_

@@ -1,5 +1,5 @@
-#ifndef VX_FRONTDOOR_FOLDER_COMMANDS_H_
-#define VX_FRONTDOOR_FOLDER_COMMANDS_H_
+#ifndef VX_MAILER_FOLDER_COMMANDS_H_
+#define VX_MAILER_FOLDER_COMMANDS_H_
 
 #include <string_view>
 
@@ -33,4 +33,4 @@ int ShowFolderUsage(Frame& frame, const FolderUsage& usage);
 
 }  // namespace vx
 
-#endif  // VX_FRONTDOOR_FOLDER_COMMANDS_H_
+#endif  // VX_MAILER_FOLDER_COMMANDS_H_

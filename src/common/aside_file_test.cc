@@ -1,4 +1,4 @@
-#include "frontdoor/aside_file.h"
+#include "common/aside_file.h"
 
 #include <gtest/gtest.h>
 

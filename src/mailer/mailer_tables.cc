@@ -1,4 +1,4 @@
-#include "frontdoor/mailer_tables.h"
+#include "mailer/mailer_tables.h"
 
 #include <array>
 #include <cstring>

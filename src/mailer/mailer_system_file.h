@@ -1,5 +1,5 @@
-#ifndef VX_FRONTDOOR_MAILER_SYSTEM_FILE_H_
-#define VX_FRONTDOOR_MAILER_SYSTEM_FILE_H_
+#ifndef VX_MAILER_MAILER_SYSTEM_FILE_H_
+#define VX_MAILER_MAILER_SYSTEM_FILE_H_
 
 #include <array>
 #include <cstdint>
@@ -90,4 +90,4 @@ void SealMailerRecord(RecordWriter& record);
 
 }  // namespace vx
 
-#endif  // VX_FRONTDOOR_MAILER_SYSTEM_FILE_H_
+#endif  // VX_MAILER_MAILER_SYSTEM_FILE_H_
