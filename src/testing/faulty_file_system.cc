@@ -2,13 +2,17 @@
 
 #include <algorithm>
 
+#include "testing/forwarding_file_system.h"
+
 namespace vx::testing {
 
-class FaultyFile : public File {
+// Every call is a point where a fault may be planned, so each is overridden;
+// what is not faulted goes on through the forwarding base.
+class FaultyFile : public ForwardingFile {
  public:
   FaultyFile(std::unique_ptr<File> inner, std::string path,
              std::shared_ptr<FaultyFileSystem*> owner, std::shared_ptr<int> open_files)
-      : inner_(std::move(inner)),
+      : ForwardingFile(std::move(inner)),
         path_(std::move(path)),
         owner_(std::move(owner)),
         open_files_(std::move(open_files)) {
@@ -21,9 +25,9 @@ class FaultyFile : public File {
   int Read(void* buffer, std::size_t size, std::size_t* got) override {
     *got = 0;
     std::optional<Fault> fault = Begin(FileOp::kRead, size);
-    if (!fault) return Finish(inner_->Read(buffer, size, got));
+    if (!fault) return Finish(inner().Read(buffer, size, got));
     if (fault->partial || fault->passed) {
-      int code = inner_->Read(buffer, Passed(*fault, size), got);
+      int code = inner().Read(buffer, Passed(*fault, size), got);
       return Finish(code != 0 ? code : fault->code);
     }
     return Finish(fault->code);
@@ -33,9 +37,9 @@ class FaultyFile : public File {
     *put = 0;
     written_ = true;
     std::optional<Fault> fault = Begin(FileOp::kWrite, size);
-    if (!fault) return Finish(inner_->Write(data, size, put));
+    if (!fault) return Finish(inner().Write(data, size, put));
     if (fault->partial || fault->passed) {
-      int code = inner_->Write(data, Passed(*fault, size), put);
+      int code = inner().Write(data, Passed(*fault, size), put);
       return Finish(code != 0 ? code : fault->code);
     }
     return Finish(fault->code);
@@ -43,53 +47,53 @@ class FaultyFile : public File {
 
   int Seek(std::uint64_t position) override {
     std::optional<Fault> fault = Begin(FileOp::kSeek, 0);
-    return Finish(fault ? fault->code : inner_->Seek(position));
+    return Finish(fault ? fault->code : inner().Seek(position));
   }
 
   int Tell(std::uint64_t* position) override {
     std::optional<Fault> fault = Begin(FileOp::kTell, 0);
-    return Finish(fault ? fault->code : inner_->Tell(position));
+    return Finish(fault ? fault->code : inner().Tell(position));
   }
 
   int Size(std::uint64_t* size) override {
     std::optional<Fault> fault = Begin(FileOp::kSize, 0);
     if (fault) return Finish(fault->code);
-    const int code = inner_->Size(size);
+    const int code = inner().Size(size);
     if (code == 0 && *owner_) *size += (*owner_)->SizeAdded(path_);
     return Finish(code);
   }
 
   int Sync() override {
     std::optional<Fault> fault = Begin(FileOp::kSync, 0);
-    return Finish(fault ? fault->code : inner_->Sync());
+    return Finish(fault ? fault->code : inner().Sync());
   }
 
   int Version(FileVersion* version) override {
     std::optional<Fault> fault = Begin(FileOp::kVersion, 0);
-    return Finish(fault ? fault->code : inner_->Version(version));
+    return Finish(fault ? fault->code : inner().Version(version));
   }
 
   int Lock() override {
     std::optional<Fault> fault = Begin(FileOp::kLock, 0);
-    return Finish(fault ? fault->code : inner_->Lock());
+    return Finish(fault ? fault->code : inner().Lock());
   }
 
   int Unlock() override {
     std::optional<Fault> fault = Begin(FileOp::kUnlock, 0);
-    return Finish(fault ? fault->code : inner_->Unlock());
+    return Finish(fault ? fault->code : inner().Unlock());
   }
 
   int LinkAs(const std::string& path) override {
     if (*owner_ && (*owner_)->before_create) (*owner_)->before_create(path);
     std::optional<Fault> fault =
         *owner_ ? (*owner_)->Begin(FileOp::kLinkAs, path_, path, 0, written_) : std::nullopt;
-    return Finish(fault ? fault->code : inner_->LinkAs(path));
+    return Finish(fault ? fault->code : inner().LinkAs(path));
   }
 
   int Close() override {
     std::optional<Fault> fault = Begin(FileOp::kClose, 0);
     // As on the host, a close that reports an error still gives the handle up.
-    int code = inner_->Close();
+    int code = inner().Close();
     if (code == 0 && !closed_) {
       closed_ = true;
       --*open_files_;
@@ -107,7 +111,6 @@ class FaultyFile : public File {
   }
   int Finish(int result) { return *owner_ ? (*owner_)->Finish(result) : result; }
 
-  std::unique_ptr<File> inner_;
   std::string path_;
   std::shared_ptr<FaultyFileSystem*> owner_;
   std::shared_ptr<int> open_files_;
