@@ -432,7 +432,10 @@ TEST(NotifyKillTest, EveryMessageIsWholeOrAbsentWhateverStopsTheRun) {
   constexpr int kRuns = 100;
   const int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGKILL};
   int stopped = 0, empty = 0, partial = 0, kept = 0;
-  for (int k = 0; k < kRuns; ++k) {
+  // A loaded machine may finish runs before their signal: more runs then,
+  // until enough were really stopped.
+  int k = 0;
+  for (; k < kRuns || (stopped <= kRuns / 4 && k < 4 * kRuns); ++k) {
     clear_messages();
     const int signal_number = kSignals[k % 4];
     // Spread over the whole run, offset per signal so that each meets
@@ -464,7 +467,7 @@ TEST(NotifyKillTest, EveryMessageIsWholeOrAbsentWhateverStopsTheRun) {
   for (const std::string& name : ListDir(netmail)) left += IsTemporaryName(name);
   std::printf("VX-NOT: run %ld us, %d runs stopped by a signal of %d, %d messages kept, %d empty, "
               "%d partial, %d temporaries left\n",
-              run_us, stopped, kRuns, kept, empty, partial, left);
+              run_us, stopped, k, kept, empty, partial, left);
   EXPECT_EQ(empty, 0);
   EXPECT_EQ(partial, 0);
   EXPECT_GT(stopped, kRuns / 4) << "too few runs were stopped to tell anything";
