@@ -5,6 +5,7 @@
 #include "common/crc.h"
 #include "common/text.h"
 #include "formats/area_file.h"
+#include "vxdump/bit_names.h"
 #include "vxdump/dumps.h"
 
 namespace vx::dump {
@@ -51,13 +52,9 @@ void PrintRecord(const RecordReader& record, std::size_t length, Printer& out) {
   out.Field("origin",
             origin == 0 ? "0 (own line)" : Dec(origin) + " (SETUP.VX line " + Dec(origin) + ")");
   out.Field("own origin line", Text(record.Text(ar::kOrigin)));
-  static constexpr BitName kOptions[] = {{ar::kOptionNoFolder, "no folder"},
-                                         {ar::kOptionNotOffered, "not offered"},
-                                         {ar::kOptionPrivate, "private only"}};
-  out.Field("options", Bits(record.Get(ar::kOptions), 4, kOptions));
+  out.Field("options", Bits(record.Get(ar::kOptions), 4, bit_names::kAreaOptions));
   if (length > ar::kOptions2.offset) {
-    static constexpr BitName kOptions2[] = {{ar::kOption2NotOffered, "not offered"}};
-    out.Field("options 2", Bits(record.Get(ar::kOptions2), 2, kOptions2));
+    out.Field("options 2", Bits(record.Get(ar::kOptions2), 2, bit_names::kAreaOptions2));
   }
   out.Field("AKA", Dec(record.Get(ar::kAka) + 1) + " (index " + Dec(record.Get(ar::kAka)) + ")");
   out.Field("count limit", Dec(record.Get(ar::kCountLimit)));

@@ -2,6 +2,7 @@
 
 #include "common/crc.h"
 #include "formats/area_file.h"
+#include "vxdump/bit_names.h"
 #include "vxdump/json_view.h"
 
 namespace vx::dump {
@@ -17,10 +18,6 @@ struct Block {
 };
 
 Json Record(const RecordReader& record, std::size_t length) {
-  static constexpr BitName kOptions[] = {{ar::kOptionNoFolder, "no folder"},
-                                         {ar::kOptionNotOffered, "not offered"},
-                                         {ar::kOptionPrivate, "private only"}};
-  static constexpr BitName kOptions2[] = {{ar::kOption2NotOffered, "not offered"}};
   const std::uint8_t group = record.Get(ar::kGroup);
   return Json{
       {"tag", JsonText(record.Text(ar::kTag))},
@@ -35,8 +32,8 @@ Json Record(const RecordReader& record, std::size_t length) {
       {"path", JsonText(record.Text(ar::kPath))},
       {"origin_number", record.Get(ar::kOriginNumber)},
       {"origin", JsonText(record.Text(ar::kOrigin))},
-      {"options", JsonBits(record.Get(ar::kOptions), 4, kOptions)},
-      {"options2", length > ar::kOptions2.offset ? JsonBits(record.Get(ar::kOptions2), 2, kOptions2)
+      {"options", JsonBits(record.Get(ar::kOptions), 4, bit_names::kAreaOptions)},
+      {"options2", length > ar::kOptions2.offset ? JsonBits(record.Get(ar::kOptions2), 2, bit_names::kAreaOptions2)
                                                  : Json(nullptr)},
       {"aka_index", record.Get(ar::kAka)},
       {"count_limit", record.Get(ar::kCountLimit)},

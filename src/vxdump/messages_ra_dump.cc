@@ -4,6 +4,7 @@
 #include "common/text.h"
 #include "formats/config_ra.h"
 #include "formats/messages_ra.h"
+#include "vxdump/bit_names.h"
 #include "vxdump/dumps.h"
 
 namespace vx::dump {
@@ -35,8 +36,7 @@ std::string Security(const RecordReader& r, Field<std::uint16_t> level, std::siz
 }
 
 std::string Attributes(std::uint8_t value) {
-  static constexpr BitName kNames[] = {{ma::kAttributeJam, "JAM"}};
-  return Bits(value, 2, kNames);
+  return Bits(value, 2, bit_names::kMessageAreaAttributes);
 }
 
 void PrintVersion2(const RecordReader& r, Printer& out) {

@@ -3,6 +3,7 @@
 
 #include "formats/config_ra.h"
 #include "formats/messages_ra.h"
+#include "vxdump/bit_names.h"
 #include "vxdump/json_view.h"
 
 namespace vx::dump {
@@ -31,8 +32,7 @@ Json Security(const RecordReader& r, Field<std::uint16_t> level, std::size_t fla
 }
 
 Json Attributes(std::uint8_t value) {
-  static constexpr BitName kNames[] = {{ma::kAttributeJam, "JAM"}};
-  return JsonBits(value, 2, kNames);
+  return JsonBits(value, 2, bit_names::kMessageAreaAttributes);
 }
 
 Json Version2(const RecordReader& r) {

@@ -7,6 +7,7 @@
 #include "common/text.h"
 #include "formats/node_file.h"
 #include "formats/setup_vx.h"
+#include "vxdump/bit_names.h"
 #include "vxdump/dumps.h"
 
 namespace vx::dump {
@@ -56,15 +57,7 @@ void PrintRecord(const RecordReader& record, std::size_t length,
   out.Field("sysop", Quoted(record.Text(nr::kSysopName)));
   out.Field("password", record.Byte(nr::kPassword.offset) != 0 ? "set" : "not set");
   out.Field("groups read/write", GroupLetters(record.Get(nr::kGroupsReadWrite)));
-  static constexpr BitName kOptions[] = {{nr::kOptionRemoteMaintenance, "remote maintenance"},
-                                         {nr::kOptionAllowRescan, "allow rescan"},
-                                         {nr::kOptionForwardRequests, "forward requests"},
-                                         {nr::kOptionArchivesDirect, "archives direct"},
-                                         {nr::kOptionNoNotify, "no notify list"},
-                                         {nr::kOptionCheckPassword, "check password"},
-                                         {nr::kOptionAreaMgrDirect, "AreaMgr messages direct"},
-                                         {nr::kOptionArcmail, "ARCmail compatible"}};
-  out.Field("options", Bits(record.Get(nr::kOptions), 4, kOptions));
+  out.Field("options", Bits(record.Get(nr::kOptions), 4, bit_names::kNodeOptions));
   const std::uint8_t method = record.Get(nr::kCompression);
   std::string compression = Dec(method);
   if (setup && method < system_record::kCompressionMethods)

@@ -3,6 +3,7 @@
 
 #include "formats/node_file.h"
 #include "formats/setup_vx.h"
+#include "vxdump/bit_names.h"
 #include "vxdump/dumps.h"
 #include "vxdump/json_view.h"
 
@@ -21,14 +22,6 @@ Json Status(std::uint16_t status) {
 // The password is left out on purpose: only whether one is set.
 Json Record(const RecordReader& record, std::size_t length,
             const std::optional<std::vector<std::uint8_t>>& setup) {
-  static constexpr BitName kOptions[] = {{nr::kOptionRemoteMaintenance, "remote maintenance"},
-                                         {nr::kOptionAllowRescan, "allow rescan"},
-                                         {nr::kOptionForwardRequests, "forward requests"},
-                                         {nr::kOptionArchivesDirect, "archives direct"},
-                                         {nr::kOptionNoNotify, "no notify list"},
-                                         {nr::kOptionCheckPassword, "check password"},
-                                         {nr::kOptionAreaMgrDirect, "AreaMgr messages direct"},
-                                         {nr::kOptionArcmail, "ARCmail compatible"}};
   const std::uint8_t method = record.Get(nr::kCompression);
   Json compression{{"value", method}, {"name", nullptr}};
   if (setup && method < system_record::kCompressionMethods)
@@ -38,7 +31,7 @@ Json Record(const RecordReader& record, std::size_t length,
            {"sysop", JsonText(record.Text(nr::kSysopName))},
            {"password_set", record.Byte(nr::kPassword.offset) != 0},
            {"groups_read_write", JsonGroups(record.Get(nr::kGroupsReadWrite))},
-           {"options", JsonBits(record.Get(nr::kOptions), 4, kOptions)},
+           {"options", JsonBits(record.Get(nr::kOptions), 4, bit_names::kNodeOptions)},
            {"compression", std::move(compression)},
            {"archive_status", Status(record.Get(nr::kArchiveStatus))},
            {"route_via", route.zone == 0 ? Json(nullptr) : JsonAddress(route)}};

@@ -2,6 +2,7 @@
 
 #include "common/text.h"
 #include "formats/setup_vx.h"
+#include "vxdump/bit_names.h"
 #include "vxdump/dumps.h"
 
 namespace vx::dump {
@@ -128,8 +129,7 @@ void DumpSetupVx(const Source& source, Printer& out) {
   if (version.major != setup.Get(sr::kMajorVersion))
     version_text += " (major byte " + Dec(setup.Get(sr::kMajorVersion)) + " read as 1)";
   out.Field("version", version_text);
-  static constexpr BitName kOptions[] = {{sr::kOptionKeepSent, "no Kill/Sent on netmail"}};
-  out.Field("options", Bits(setup.Get(sr::kOptions), 4, kOptions));
+  out.Field("options", Bits(setup.Get(sr::kOptions), 4, bit_names::kSetupOptions));
   out.Field("sysop", Quoted(setup.Text(sr::kSysopName)));
   out.Field("netmail dir", Quoted(setup.Text(sr::kNetmailDir)));
   out.Field("semaphore dir", Quoted(setup.Text(sr::kSemaphoreDir)));

@@ -1,4 +1,5 @@
 #include "formats/setup_vx.h"
+#include "vxdump/bit_names.h"
 #include "vxdump/dumps.h"
 #include "vxdump/json_view.h"
 
@@ -14,7 +15,6 @@ Json JsonSetupVx(const Source& source) {
   const bool old = size == sr::kOldestSize || size == sr::kMiddleSize;
   const SetupVersion version = VersionOfSetup(source.bytes);
   const std::uint8_t mailer = setup.Get(sr::kMailer);
-  static constexpr BitName kOptions[] = {{sr::kOptionKeepSent, "no Kill/Sent on netmail"}};
 
   Json out{
       {"revision", revision},
@@ -23,7 +23,7 @@ Json JsonSetupVx(const Source& source) {
       {"version", Json{{"major", version.major},
                        {"minor", version.minor},
                        {"major_byte", setup.Get(sr::kMajorVersion)}}},
-      {"options", JsonBits(setup.Get(sr::kOptions), 4, kOptions)},
+      {"options", JsonBits(setup.Get(sr::kOptions), 4, bit_names::kSetupOptions)},
       {"sysop", JsonText(setup.Text(sr::kSysopName))},
       {"netmail_dir", JsonText(setup.Text(sr::kNetmailDir))},
       {"semaphore_dir", JsonText(setup.Text(sr::kSemaphoreDir))},

@@ -2,45 +2,13 @@
 
 #include "common/text.h"
 #include "formats/stored_msg.h"
+#include "vxdump/bit_names.h"
 #include "vxdump/dumps.h"
 
 namespace vx::dump {
 namespace sm = stored_msg;
 
 namespace {
-
-// The attribute bits of the stored-message standard that the programs
-// themselves never set.
-constexpr std::uint16_t kReceived = 0x0004;
-constexpr std::uint16_t kSent = 0x0008;
-constexpr std::uint16_t kFileAttached = 0x0010;
-constexpr std::uint16_t kInTransit = 0x0020;
-constexpr std::uint16_t kOrphan = 0x0040;
-constexpr std::uint16_t kUnused = 0x0400;
-constexpr std::uint16_t kFileRequest = 0x0800;
-constexpr std::uint16_t kReturnReceiptRequest = 0x1000;
-constexpr std::uint16_t kIsReturnReceipt = 0x2000;
-constexpr std::uint16_t kAuditRequest = 0x4000;
-constexpr std::uint16_t kFileUpdateRequest = 0x8000;
-
-constexpr BitName kAttributes[] = {
-    {sm::kPrivate, "Private"},
-    {sm::kCrash, "Crash"},
-    {kReceived, "Recd"},
-    {kSent, "Sent"},
-    {kFileAttached, "FileAttached"},
-    {kInTransit, "InTransit"},
-    {kOrphan, "Orphan"},
-    {sm::kKillSent, "KillSent"},
-    {sm::kLocal, "Local"},
-    {sm::kHold, "HoldForPickup"},
-    {kUnused, "unused"},
-    {kFileRequest, "FileRequest"},
-    {kReturnReceiptRequest, "ReturnReceiptRequest"},
-    {kIsReturnReceipt, "IsReturnReceipt"},
-    {kAuditRequest, "AuditRequest"},
-    {kFileUpdateRequest, "FileUpdateReq"},
-};
 
 std::string Point(const RecordReader& h, Field<std::uint16_t> zone, Field<std::uint16_t> net,
                   Field<std::uint16_t> node, Field<std::uint16_t> point) {
@@ -55,7 +23,7 @@ void PrintHeader(const RecordReader& h, Printer& out) {
   out.Field("date", Quoted(h.Text(sm::kDateTime)));
   out.Field("origin", Point(h, sm::kOrigZone, sm::kOrigNet, sm::kOrigNode, sm::kOrigPoint));
   out.Field("destination", Point(h, sm::kDestZone, sm::kDestNet, sm::kDestNode, sm::kDestPoint));
-  out.Field("attribute", Bits(h.Get(sm::kAttribute), 4, kAttributes));
+  out.Field("attribute", Bits(h.Get(sm::kAttribute), 4, bit_names::kStoredMsgAttributes));
   out.Field("times read", Dec(h.Get(sm::kTimesRead)));
   out.Field("cost", Dec(h.Get(sm::kCost)));
   out.Field("reply to", Dec(h.Get(sm::kReplyTo)));

@@ -1,22 +1,11 @@
 #include "formats/stored_msg.h"
+#include "vxdump/bit_names.h"
 #include "vxdump/json_view.h"
 
 namespace vx::dump {
 namespace sm = stored_msg;
 
 namespace {
-
-// The attribute bits of the stored-message standard, named as in the text view.
-constexpr BitName kAttributes[] = {
-    {sm::kPrivate, "Private"},       {sm::kCrash, "Crash"},
-    {0x0004, "Recd"},                {0x0008, "Sent"},
-    {0x0010, "FileAttached"},        {0x0020, "InTransit"},
-    {0x0040, "Orphan"},              {sm::kKillSent, "KillSent"},
-    {sm::kLocal, "Local"},           {sm::kHold, "HoldForPickup"},
-    {0x0400, "unused"},              {0x0800, "FileRequest"},
-    {0x1000, "ReturnReceiptRequest"}, {0x2000, "IsReturnReceipt"},
-    {0x4000, "AuditRequest"},        {0x8000, "FileUpdateReq"},
-};
 
 Json Point(const RecordReader& h, Field<std::uint16_t> zone, Field<std::uint16_t> net,
            Field<std::uint16_t> node, Field<std::uint16_t> point) {
@@ -72,7 +61,7 @@ Json JsonStoredMsg(const Source& source) {
       {"date", JsonText(h.Text(sm::kDateTime))},
       {"origin", Point(h, sm::kOrigZone, sm::kOrigNet, sm::kOrigNode, sm::kOrigPoint)},
       {"destination", Point(h, sm::kDestZone, sm::kDestNet, sm::kDestNode, sm::kDestPoint)},
-      {"attribute", JsonBits(h.Get(sm::kAttribute), 4, kAttributes)},
+      {"attribute", JsonBits(h.Get(sm::kAttribute), 4, bit_names::kStoredMsgAttributes)},
       {"times_read", h.Get(sm::kTimesRead)},
       {"cost", h.Get(sm::kCost)},
       {"reply_to", h.Get(sm::kReplyTo)},
