@@ -680,22 +680,8 @@ int RealFileSystem::RemoveStaleTemporaries(const std::string& directory, std::in
   *removed = 0;
   std::string host;
   if (int code = Map(directory, &host)) return code;
-  DIR* d = opendir(host.c_str());
-  if (!d) return errno == ENOENT || errno == ENOTDIR ? dos_error::kPathNotFound
-                                                       : PathError(errno, host);
-  const std::time_t now = std::time(nullptr);
-  while (dirent* entry = readdir(d)) {
-    const std::string name = entry->d_name;
-    if (!IsTemporaryName(name)) continue;
-    const std::string host_path = host == "/" ? "/" + name : host + "/" + name;
-    struct stat st;
-    if (lstat(host_path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    if (now - st.st_mtime < age_seconds) continue;
-    if (unlink(host_path.c_str()) == 0) ++*removed;
-  }
-  closedir(d);
-  if (*removed > 0) Forget(host == "/" ? "/x" : host + "/x");
-  return 0;
+  if (!IsDirectoryAt(host)) return dos_error::kPathNotFound;
+  return SweepTemporaries(host, StaleRule::kUnchanged, age_seconds, removed);
 }
 
 int RealFileSystem::ReplaceTogether(const std::vector<std::pair<std::string, std::string>>& steps,
@@ -795,23 +781,36 @@ int RealFileSystem::CreateAside(const std::string& target_path, std::unique_ptr<
 
 void RealFileSystem::SweepStaleTemporaries(const std::string& host_dir) {
   if (!swept_.insert(host_dir).second) return;
+  int removed = 0;
+  (void)SweepTemporaries(host_dir, StaleRule::kUnlocked, 0, &removed);  // what cannot go now waits for a later run
+}
+
+int RealFileSystem::SweepTemporaries(const std::string& host_dir, StaleRule rule,
+                                     std::int64_t min_age_seconds, int* removed) {
+  *removed = 0;
   std::optional<std::vector<std::string>> names = ListDirectory(host_dir);
-  if (!names) return;
-  bool removed = false;
+  if (!names) return PathError(errno, host_dir);
+  const std::time_t now = std::time(nullptr);
   for (const std::string& name : *names) {
     if (!IsTemporaryName(name)) continue;
     const std::string host_path = JoinPath(host_dir, name);
     const int fd = OpenRetrying(host_path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) continue;
-    // A live run holds its lock; what nobody holds was left by a run that
-    // was killed or by a machine that went down.
-    struct stat st, now;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-        lstat(host_path.c_str(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino)
-      removed |= unlink(host_path.c_str()) == 0;
+    struct stat st, still;
+    bool stale = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    // A live converter holds its lock; what nobody holds was left by a run
+    // that was killed or by a machine that went down. VX-NOT's folder may be
+    // shared with other machines, whose locks this host cannot see: there a
+    // temporary is stale once nothing has changed it for a while.
+    if (stale && rule == StaleRule::kUnlocked) stale = flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (stale && rule == StaleRule::kUnchanged) stale = now - st.st_mtime >= min_age_seconds;
+    if (stale && lstat(host_path.c_str(), &still) == 0 && still.st_dev == st.st_dev &&
+        still.st_ino == st.st_ino && unlink(host_path.c_str()) == 0)
+      ++*removed;
     close(fd);
   }
-  if (removed) listings_.erase(host_dir);
+  if (*removed > 0) listings_.erase(host_dir);
+  return 0;
 }
 
 int RealFileSystem::ListFiles(const std::string& directory, const std::string& suffix,

@@ -91,6 +91,12 @@ class RealFileSystem : public FileSystem {
   /// After a temporary was renamed or removed.
   void Done(const std::string& path);
   void SweepStaleTemporaries(const std::string& host_dir);
+  enum class StaleRule { kUnlocked, kUnchanged };
+  /// Removes the temporaries of `host_dir` that are stale by `rule`: no run
+  /// holds them locked, or nothing changed them for `min_age_seconds`;
+  /// counts them in `removed`.
+  [[nodiscard]] int SweepTemporaries(const std::string& host_dir, StaleRule rule,
+                                     std::int64_t min_age_seconds, int* removed);
 
   std::map<std::string, Temporary> temporaries_;
   std::set<std::string> swept_;
