@@ -140,6 +140,26 @@ class Installation {
   std::map<std::string, Bytes> files_;
 };
 
+// One whole run of the installation's program: its exit code and how long
+// it took, in microseconds.
+struct WholeRun {
+  int code;
+  long us;
+};
+WholeRun RunWhole(Installation& installation) {
+  const auto start = std::chrono::steady_clock::now();
+  const int code = Installation::Wait(installation.Start());
+  return {code, static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                      std::chrono::steady_clock::now() - start)
+                                      .count())};
+}
+
+// The middle one of the run times.
+long Middle(std::vector<long> durations) {
+  std::sort(durations.begin(), durations.end());
+  return durations[durations.size() / 2];
+}
+
 void SleepMicroseconds(long us) {
   timespec t{us / 1000000, (us % 1000000) * 1000};
   while (nanosleep(&t, &t) != 0) {
@@ -157,11 +177,9 @@ TEST_P(KillTest, EveryReplacedFileIsWhollyOldOrWhollyNew) {
   std::map<std::string, Bytes> fresh;
   for (int i = 0; i < 3; ++i) {
     installation.Restore();
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_EQ(Installation::Wait(installation.Start()), 0) << program.name;
-    durations.push_back(static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(
-                                              std::chrono::steady_clock::now() - start)
-                                              .count()));
+    const WholeRun run = RunWhole(installation);
+    ASSERT_EQ(run.code, 0) << program.name;
+    durations.push_back(run.us);
     for (const std::string& path : program.replaced) {
       const Bytes now = ReadFile(installation.root() + "/" + path);
       if (i > 0) {
@@ -172,8 +190,7 @@ TEST_P(KillTest, EveryReplacedFileIsWhollyOldOrWhollyNew) {
     }
   }
   for (const std::string& path : program.sealed) ASSERT_TRUE(SealMatches(fresh[path])) << path;
-  std::sort(durations.begin(), durations.end());
-  const long run_us = durations[1];
+  const long run_us = Middle(durations);
 
   // VX_KILL_POINTS of them (36).
   const int kill_points = RunsFromEnvironment("VX_KILL_POINTS", 36);
@@ -252,15 +269,12 @@ TEST_P(KillTest, AnEndingSignalLeavesNoTemporaryTheLogAndAnOldOrNewPair) {
   std::map<std::string, Bytes> fresh;
   for (int i = 0; i < 3; ++i) {
     installation.Restore();
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_EQ(Installation::Wait(installation.Start()), 0) << program.name;
-    durations.push_back(static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(
-                                              std::chrono::steady_clock::now() - start)
-                                              .count()));
+    const WholeRun run = RunWhole(installation);
+    ASSERT_EQ(run.code, 0) << program.name;
+    durations.push_back(run.us);
     for (const std::string& path : program.replaced) fresh[path] = ReadFile(installation.root() + "/" + path);
   }
-  std::sort(durations.begin(), durations.end());
-  const long run_us = durations[1];
+  const long run_us = Middle(durations);
 
   int killed = 0, finished = 0, leftovers = 0, mismatched = 0, silent = 0, new_pairs = 0;
   for (int k = 0; k < runs; ++k) {
@@ -411,11 +425,9 @@ TEST(NotifyKillTest, EveryMessageIsWholeOrAbsentWhateverStopsTheRun) {
   std::vector<long> durations;
   for (int i = 0; i < 3; ++i) {
     clear_messages();
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_EQ(Installation::Wait(installation.Start()), 0);
-    durations.push_back(static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(
-                                              std::chrono::steady_clock::now() - start)
-                                              .count()));
+    const WholeRun run = RunWhole(installation);
+    ASSERT_EQ(run.code, 0);
+    durations.push_back(run.us);
     std::map<std::string, Bytes> messages;
     for (const std::string& name : ListDir(netmail)) {
       if (IsMessageName(name)) messages[name] = WithoutTimes(ReadFile(netmail + "/" + name));
@@ -426,8 +438,7 @@ TEST(NotifyKillTest, EveryMessageIsWholeOrAbsentWhateverStopsTheRun) {
     }
     whole = std::move(messages);
   }
-  std::sort(durations.begin(), durations.end());
-  const long run_us = durations[1];
+  const long run_us = Middle(durations);
 
   constexpr int kRuns = 100;
   const int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGKILL};
