@@ -65,32 +65,13 @@ TEST(ConcurrencyTest, FourWildcardRunsIntoOneNetmailDirectoryLoseNoMessage) {
 
   std::vector<pid_t> pids;
   for (int run = 0; run < kRuns; ++run) {
-    std::vector<std::string> env_strings = {"DOSDRIVE_C=" + root,
-                                            "VX=C:\\VX" + std::to_string(run), "TERM=dumb", "TZ=UTC"};
-    std::vector<std::string> argv_strings = {VX_NOT_EXE, "*"};
-    std::vector<char*> envp, argv;
-    for (auto& s : env_strings) envp.push_back(s.data());
-    for (auto& s : argv_strings) argv.push_back(s.data());
-    envp.push_back(nullptr);
-    argv.push_back(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-      int null_fd = open("/dev/null", O_RDWR);
-      dup2(null_fd, 0);
-      dup2(null_fd, 1);
-      dup2(null_fd, 2);
-      if (chdir(dir.path().c_str()) != 0) _exit(126);
-      execve(argv[0], argv.data(), envp.data());
-      _exit(127);
-    }
+    const pid_t pid = Start(VX_NOT_EXE, {"*"}, dir.path(),
+                            {"DOSDRIVE_C=" + root, "VX=C:\\VX" + std::to_string(run), "TERM=dumb",
+                             "TZ=UTC"});
     ASSERT_GT(pid, 0);
     pids.push_back(pid);
   }
-  for (pid_t pid : pids) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-  }
+  for (pid_t pid : pids) EXPECT_EQ(Wait(pid), 0);
 
   std::set<std::string> node_names;
   for (const auto& node : fuzz::InstallationNodes(shape).nodes) node_names.insert(node.sysop_name);
@@ -191,32 +172,9 @@ TEST(ConcurrencyTest, RunsOneAfterTheOtherNeverRepeatAMsgId) {
 // Starts `exe` in `root`/WORK with drive C: at `root` and both mailers in
 // C:\FD; returns its process id.
 pid_t StartConverter(const std::string& root, const std::string& exe) {
-  std::vector<std::string> env_strings = {"DOSDRIVE_C=" + root, "VX=C:\\VX", "FD=C:\\FD",
-                                          "IM=C:\\FD", "TERM=dumb", "TZ=UTC"};
-  std::vector<std::string> argv_strings = {exe, "D", "G"};
-  std::vector<char*> envp, argv;
-  for (auto& s : env_strings) envp.push_back(s.data());
-  for (auto& s : argv_strings) argv.push_back(s.data());
-  envp.push_back(nullptr);
-  argv.push_back(nullptr);
-  const std::string cwd = root + "/WORK";
-  pid_t pid = fork();
-  if (pid == 0) {
-    int null_fd = open("/dev/null", O_RDWR);
-    dup2(null_fd, 0);
-    dup2(null_fd, 1);
-    dup2(null_fd, 2);
-    if (chdir(cwd.c_str()) != 0) _exit(126);
-    execve(argv[0], argv.data(), envp.data());
-    _exit(127);
-  }
-  return pid;
-}
-
-int ExitOf(pid_t pid) {
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return Start(exe, {"D", "G"}, root + "/WORK",
+               {"DOSDRIVE_C=" + root, "VX=C:\\VX", "FD=C:\\FD", "IM=C:\\FD", "TERM=dumb",
+                "TZ=UTC"});
 }
 
 std::vector<std::string> TemporariesIn(const std::string& dir) {
@@ -250,8 +208,8 @@ TEST(ConcurrencyTest, ConvertersInOneFolderLeaveEachOthersLiveTemporariesAlone) 
   ASSERT_GE(live, 0);
   ASSERT_EQ(flock(live, LOCK_EX), 0);
 
-  ASSERT_EQ(ExitOf(StartConverter(root, fd)), 0);
-  ASSERT_EQ(ExitOf(StartConverter(root, im)), 0);
+  ASSERT_EQ(Wait(StartConverter(root, fd)), 0);
+  ASSERT_EQ(Wait(StartConverter(root, im)), 0);
   EXPECT_EQ(TemporariesIn(folder), std::vector<std::string>{".vx-Live01.tmp"});
   std::map<std::string, Bytes> expected;
   for (const char* name : {"FOLDER.FD", "SETUP.FD", "IMFOLDER.CFG", "FD.SYS"})

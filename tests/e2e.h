@@ -1,6 +1,8 @@
 #ifndef VX_TESTS_E2E_H_
 #define VX_TESTS_E2E_H_
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -18,6 +20,16 @@ struct RunResult {
 /// unless given) in directory `cwd`, standard input closed.
 RunResult Run(const std::string& exe, const std::vector<std::string>& args,
               const std::string& cwd, const std::map<std::string, std::string>& env = {});
+
+/// Starts an executable with exactly `env` ("NAME=value" each) as its
+/// environment in directory `cwd`, without waiting: standard input and
+/// error at /dev/null, standard output into the file `log` (none: /dev/null).
+/// Returns its process id.
+pid_t Start(const std::string& exe, const std::vector<std::string>& args, const std::string& cwd,
+            std::vector<std::string> env, const std::string& log = "");
+/// Waits for a started program: its exit code, or 128 + the signal that
+/// ended it.
+int Wait(pid_t pid);
 
 /// A fresh scratch directory under the system's temporary directory,
 /// removed with everything in it when the object goes.

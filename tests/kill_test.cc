@@ -95,35 +95,15 @@ class Installation {
   /// Starts the program with its standard output into `log` (or nowhere);
   /// returns its process id.
   pid_t Start(const std::string& log = "") {
-    std::vector<std::string> env_strings = {"DOSDRIVE_C=" + root(), "VX=C:\\VX", "RA=C:\\RA",
-                                            "FD=C:\\FD", "IM=C:\\IM", "TERM=dumb", "TZ=UTC"};
-    std::vector<std::string> argv_strings = {root() + "/BIN/" + program_.name};
-    argv_strings.insert(argv_strings.end(), program_.arguments.begin(), program_.arguments.end());
-    std::vector<char*> envp, argv;
-    for (auto& s : env_strings) envp.push_back(s.data());
-    for (auto& s : argv_strings) argv.push_back(s.data());
-    envp.push_back(nullptr);
-    argv.push_back(nullptr);
-    const std::string cwd = root() + "/WORK";
-    pid_t pid = fork();
-    if (pid == 0) {
-      int null_fd = open("/dev/null", O_RDWR);
-      dup2(null_fd, 0);
-      dup2(log.empty() ? null_fd : open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
-      dup2(null_fd, 2);
-      if (chdir(cwd.c_str()) != 0) _exit(126);
-      execve(argv[0], argv.data(), envp.data());
-      _exit(127);
-    }
-    return pid;
+    return e2e::Start(root() + "/BIN/" + program_.name, program_.arguments, root() + "/WORK",
+                      {"DOSDRIVE_C=" + root(), "VX=C:\\VX", "RA=C:\\RA", "FD=C:\\FD",
+                       "IM=C:\\IM", "TERM=dumb", "TZ=UTC"},
+                      log);
   }
 
   /// Waits for the program; its exit code, or 128 + the signal.
-  static int Wait(pid_t pid) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
+  static int Wait(pid_t pid) { return e2e::Wait(pid); }
+
 
   /// Temporary files the runs left.
   int Leftovers() {
