@@ -51,6 +51,17 @@ AreaSpec Jam(const std::string& tag, char group, const std::string& path) {
   return area;
 }
 
+// The record most areas of these tests get: echomail (type 2), attributes
+// 0x03, the second address.
+ExpectedArea PlainArea(const std::string& name) {
+  ExpectedArea area;
+  area.name = name;
+  area.type = 2;
+  area.attributes = 0x03;
+  area.address = 2;
+  return area;
+}
+
 /// One installation: VX2RA in /opt/vx, the processor's files in /vx (VX),
 /// the BBS in /ra (RA) with an old MESSAGES.RA, the current directory /work.
 class RaDriverTest : public ::testing::Test {
@@ -393,11 +404,7 @@ TEST_F(RaDriverTest, TextFieldsEndAtTheirFirstNul) {
   AreaSpec jam = Jam("T3", 'A', with_junk("C:\\JAM\\NET", "OLD"));
   areas.areas = {tag_only, described, jam, Hudson("T4", 4)};
   ASSERT_EQ(Run(), 0);
-  ExpectedArea first;
-  first.name = "T1";
-  first.type = 2;
-  first.attributes = 0x03;
-  first.address = 2;
+  ExpectedArea first = PlainArea("T1");
   ExpectedArea second = first;
   second.name = "Desc";
   second.origin = "Own";
@@ -416,11 +423,7 @@ TEST_F(RaDriverTest, Version1CapsSecurityLevels) {
   control = "GROUP A 65000 65535 64000 0 0 0 0 NO 0 0\nSYSOPFLAGS X X X X\nFLAGS A O O O O X X X X\n";
   areas.areas = {Hudson("CAPPED", 7)};
   ASSERT_EQ(Run(), 0);
-  ExpectedArea ra;
-  ra.name = "CAPPED";
-  ra.type = 2;
-  ra.attributes = 0x03;
-  ra.address = 2;
+  ExpectedArea ra = PlainArea("CAPPED");
   ra.sysop = 65000;
   ra.read = 65535;
   ra.write = 64000;
@@ -437,11 +440,7 @@ TEST_F(RaDriverTest, Layout100TakesTheStorageKindFromTheBoard) {
   areas.areas = {Hudson("B3", 3), Hudson("B201", 201), Hudson("B0", 0), Jam("J", 'A', "/j")};
   areas.areas[3].board = 9;  // a JAM area of the 1.00 layout counts as board 9
   ASSERT_EQ(Run(), 0);
-  ExpectedArea b3;
-  b3.name = "B3";
-  b3.type = 2;
-  b3.attributes = 0x03;
-  b3.address = 2;
+  ExpectedArea b3 = PlainArea("B3");
   ExpectedArea j = b3;
   j.name = "J";
   EXPECT_EQ(Messages(), ExpectedMessagesFile(false, 200, {{2, b3}, {8, j}}));
@@ -454,11 +453,7 @@ TEST_F(RaDriverTest, SkippedAreasLeaveTheirBoardBlank) {
   missing.aka = 2;  // 3:3/3.3 is not in CONFIG.RA
   areas.areas = {Hudson("EXCLUDED", 1, 'X'), missing, Hudson("BOARD0", 0), Hudson("KEPT", 4)};
   ASSERT_EQ(Run(), 0);
-  ExpectedArea kept;
-  kept.name = "KEPT";
-  kept.type = 2;
-  kept.attributes = 0x03;
-  kept.address = 2;
+  ExpectedArea kept = PlainArea("KEPT");
   EXPECT_EQ(Messages(), ExpectedMessagesFile(false, 200, {{3, kept}}));
   // The closing line comes right below the last "Address: " line.
   EXPECT_EQ(StatusLines(), (Lines{kReadingControl, kReadingConfig, kReadingSetup, "Writing area: KEPT",
@@ -510,10 +505,7 @@ TEST_F(RaDriverTest, OverridesApplyInFileOrder) {
   areas.areas = {Hudson("FIRST", 1), second, private_area, Hudson("OTHER", 4)};
   ASSERT_EQ(Run(), 0);
 
-  ExpectedArea group;
-  group.type = 2;
-  group.attributes = 0x03;
-  group.address = 2;
+  ExpectedArea group = PlainArea("");
   group.sysop = 1;
   group.read = 2;
   group.write = 3;
