@@ -59,20 +59,13 @@ void PrintRecord(const RecordReader& record, std::size_t length, Printer& out) {
 void PrintLinks(const RecordReader& block, std::size_t record_length, std::size_t slots,
                 Printer& out) {
   Printer::Section section(out, "links");
-  int shown = 0;
-  for (std::size_t k = 0; k < slots; ++k) {
-    const std::size_t at = record_length + k * area_link::kSize;
-    if (at >= block.size()) break;
-    const RecordReader slot(block.bytes().subspan(at));
-    const FidoAddress address = slot.Address(area_link::kAddress);
-    const std::uint8_t extra = slot.Byte(area_link::kSize - 1);
-    if (address == FidoAddress{} && extra == 0) continue;
-    std::string text = Address(address);
-    if (extra != 0) text += " (byte " + Hex(extra, 2) + ")";
-    out.Field("slot " + Dec(k + 1), text);
-    ++shown;
+  const std::vector<AreaLink> links = AreaLinks(block, record_length, slots);
+  for (const AreaLink& link : links) {
+    std::string text = Address(link.address);
+    if (link.extra != 0) text += " (byte " + Hex(link.extra, 2) + ")";
+    out.Field("slot " + Dec(link.slot), text);
   }
-  if (shown == 0) out.Line("none");
+  if (links.empty()) out.Line("none");
 }
 
 /// Prints the blocks and answers where they are.
@@ -137,7 +130,8 @@ void PrintIndex(const std::vector<std::uint8_t>& index, const std::vector<AreaBl
     out.Field(name, text + " = area " + Dec(*e.block) + " " + Quoted((*blocks)[*e.block - 1].tag) +
                         ", " + crc_text + (ok ? " ok" : " wrong"));
     if (!ok)
-      out.Warning(name + ": CRC " + Hex(e.crc, 8) + " stored, the tag gives " + Hex(e.expected_crc, 8));
+      out.Warning(name + ": CRC " + Hex(e.crc, 8) + " stored, the tag gives " +
+                  Hex(e.expected_crc, 8));
     if (e.same_as) out.Warning(name + ": the same area as entry " + Dec(*e.same_as));
   }
   out.Field("entries", Dec(count));

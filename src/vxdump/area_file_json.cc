@@ -36,15 +36,9 @@ Json Record(const RecordReader& record, std::size_t length) {
 
 Json Links(const RecordReader& block, std::size_t record_length, std::size_t slots) {
   Json list = Json::array();
-  for (std::size_t k = 0; k < slots; ++k) {
-    const std::size_t at = record_length + k * area_link::kSize;
-    if (at >= block.size()) break;
-    const RecordReader slot(block.bytes().subspan(at));
-    const FidoAddress address = slot.Address(area_link::kAddress);
-    const std::uint8_t extra = slot.Byte(area_link::kSize - 1);
-    if (address == FidoAddress{} && extra == 0) continue;
-    list.push_back(Json{{"slot", k + 1}, {"address", JsonAddress(address)}, {"extra_byte", extra}});
-  }
+  for (const AreaLink& link : AreaLinks(block, record_length, slots))
+    list.push_back(Json{
+        {"slot", link.slot}, {"address", JsonAddress(link.address)}, {"extra_byte", link.extra}});
   return list;
 }
 
@@ -72,7 +66,10 @@ Json Index(const std::vector<std::uint8_t>& index, const std::vector<AreaBlock>*
   const AreaIndexCheck check = CheckAreaIndex(index, blocks);
   for (std::size_t i = 0; i < check.entries.size(); ++i) {
     const AreaIndexEntry& entry = check.entries[i];
-    Json e{{"entry", i + 1}, {"number", entry.number}, {"offset", entry.offset}, {"crc", entry.crc}};
+    Json e{{"entry", i + 1},
+           {"number", entry.number},
+           {"offset", entry.offset},
+           {"crc", entry.crc}};
     if (blocks) {
       e["area"] = entry.block ? Json(*entry.block) : Json(nullptr);
       e["crc_ok"] = entry.block ? Json(entry.expected_crc == entry.crc) : Json(nullptr);

@@ -11,6 +11,7 @@
 #include "formats/mailer_system.h"
 #include "formats/messages_ra.h"
 #include "formats/node_file.h"
+#include "formats/setup_vx.h"
 #include "formats/stored_msg.h"
 
 namespace vx::dump {
@@ -57,6 +58,21 @@ AreaFileWalk WalkAreaFile(const Source& source) {
                            Slice(source.bytes, at, walk.block_size).size() == walk.block_size});
   }
   return walk;
+}
+
+std::vector<AreaLink> AreaLinks(const RecordReader& block, std::size_t record_length,
+                                std::size_t slots) {
+  std::vector<AreaLink> links;
+  for (std::size_t k = 0; k < slots; ++k) {
+    const std::size_t at = record_length + k * area_link::kSize;
+    if (at >= block.size()) break;
+    const RecordReader slot(block.bytes().subspan(at));
+    const FidoAddress address = slot.Address(area_link::kAddress);
+    const std::uint8_t extra = slot.Byte(area_link::kSize - 1);
+    if (address == FidoAddress{} && extra == 0) continue;
+    links.push_back({k + 1, address, extra});
+  }
+  return links;
 }
 
 AreaIndexCheck CheckAreaIndex(const std::vector<std::uint8_t>& index,
@@ -200,6 +216,23 @@ TenEntryTable ReadTenEntryTable(const RecordReader& record) {
     table.mask |= std::uint32_t{1} << (n - 1);
   }
   return table;
+}
+
+SetupRevision RevisionOfSetup(std::size_t size) {
+  if (size == system_record::kOldestSize) return SetupRevision::kOldest;
+  if (size == system_record::kMiddleSize) return SetupRevision::kMiddle;
+  return SetupRevision::kCurrent;
+}
+
+std::vector<NumberedAddress> SetupAkas(const RecordReader& setup, SetupRevision revision) {
+  namespace sr = system_record;
+  const bool old = revision != SetupRevision::kCurrent;
+  std::vector<NumberedAddress> akas;
+  for (int k = 1; k <= (old ? sr::kOldAkaCount : sr::kAkaCount); ++k) {
+    const FidoAddress aka = setup.Address(old ? sr::OldAka(k) : sr::Aka(k));
+    if (aka != FidoAddress{}) akas.push_back({k, aka});
+  }
+  return akas;
 }
 
 }  // namespace vx::dump

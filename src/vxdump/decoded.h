@@ -36,6 +36,15 @@ struct AreaFileWalk {
 };
 AreaFileWalk WalkAreaFile(const Source& source);
 
+/// The link slots of an area block that hold something, numbered from 1.
+struct AreaLink {
+  std::size_t slot = 0;
+  FidoAddress address;
+  std::uint8_t extra = 0;  ///< the slot's last byte, normally 0
+};
+std::vector<AreaLink> AreaLinks(const RecordReader& block, std::size_t record_length,
+                                std::size_t slots);
+
 /// An AREAFILE.VXX entry, checked against the blocks when they are known.
 struct AreaIndexEntry {
   std::uint16_t number = 0;
@@ -114,6 +123,17 @@ struct TenEntryTable {
   std::uint32_t mask = 0;
 };
 TenEntryTable ReadTenEntryTable(const RecordReader& record);
+
+/// SETUP.VX: the revision its size gives, and the AKAs from the table that
+/// revision keeps them in (the older two have the old table).
+enum class SetupRevision { kOldest, kMiddle, kCurrent };
+SetupRevision RevisionOfSetup(std::size_t size);
+struct NumberedAddress {
+  int number = 0;
+  FidoAddress address;
+};
+/// The AKAs set, numbered from 1.
+std::vector<NumberedAddress> SetupAkas(const RecordReader& setup, SetupRevision revision);
 
 }  // namespace vx::dump
 

@@ -99,7 +99,10 @@ Json JsonMessagesRa(const Source& source) {
   for (const MessageAreaAt& at : walk) {
     if (at.blank) continue;
     const RecordReader r = Slice(source.bytes, at.offset, length);
-    Json record{{"record", at.number}, {"board", at.number}, {"offset", at.offset}, {"complete", at.complete}};
+    Json record{{"record", at.number},
+                {"board", at.number},
+                {"offset", at.offset},
+                {"complete", at.complete}};
     JsonMerge(record, layout.v1 ? Version1(r) : Version2(r));
     records.push_back(std::move(record));
   }
