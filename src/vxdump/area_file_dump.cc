@@ -1,11 +1,10 @@
-#include <map>
 #include <string>
 #include <vector>
 
-#include "common/crc.h"
 #include "common/text.h"
 #include "formats/area_file.h"
 #include "vxdump/bit_names.h"
+#include "vxdump/decoded.h"
 #include "vxdump/dumps.h"
 
 namespace vx::dump {
@@ -14,11 +13,6 @@ namespace fh = area_file_header;
 namespace ie = area_index_entry;
 
 namespace {
-
-struct Block {
-  std::size_t offset = 0;
-  std::string tag;
-};
 
 std::string StorageKind(std::uint8_t kind) {
   switch (kind) {
@@ -65,64 +59,51 @@ void PrintRecord(const RecordReader& record, std::size_t length, Printer& out) {
 void PrintLinks(const RecordReader& block, std::size_t record_length, std::size_t slots,
                 Printer& out) {
   Printer::Section section(out, "links");
-  int shown = 0;
-  for (std::size_t k = 0; k < slots; ++k) {
-    const std::size_t at = record_length + k * area_link::kSize;
-    if (at >= block.size()) break;
-    const RecordReader slot(block.bytes().subspan(at));
-    const FidoAddress address = slot.Address(area_link::kAddress);
-    const std::uint8_t extra = slot.Byte(area_link::kSize - 1);
-    if (address == FidoAddress{} && extra == 0) continue;
-    std::string text = Address(address);
-    if (extra != 0) text += " (byte " + Hex(extra, 2) + ")";
-    out.Field("slot " + Dec(k + 1), text);
-    ++shown;
+  const std::vector<AreaLink> links = AreaLinks(block, record_length, slots);
+  for (const AreaLink& link : links) {
+    std::string text = Address(link.address);
+    if (link.extra != 0) text += " (byte " + Hex(link.extra, 2) + ")";
+    out.Field("slot " + Dec(link.slot), text);
   }
-  if (shown == 0) out.Line("none");
+  if (links.empty()) out.Line("none");
 }
 
 /// Prints the blocks and answers where they are.
-std::vector<Block> PrintBlocks(const Source& source, Printer& out) {
-  const RecordReader file = source.Reader();
+std::vector<AreaBlock> PrintBlocks(const Source& source, Printer& out) {
   const std::size_t size = source.bytes.size();
   if (size < fh::kSize) out.Warning("the header is cut short: " + Dec(size) + " of " + Dec(fh::kSize) + " bytes");
-  const std::size_t first = file.Get(fh::kFirstBlock);
-  const std::size_t length = file.Get(fh::kRecordLength);
-  const std::size_t slots = file.Get(fh::kLinkSlots);
-  const std::size_t block_size = length + slots * area_link::kSize;
-  out.Field("header", "first block at " + Dec(first) + ", record length " + Dec(length) + ", " +
-                          Dec(slots) + " link slots");
+  AreaFileWalk walk = WalkAreaFile(source);
+  const std::size_t length = walk.record_length;
+  out.Field("header", "first block at " + Dec(walk.first) + ", record length " + Dec(length) +
+                          ", " + Dec(walk.link_slots) + " link slots");
   if (length != ar::kSize && length != ar::kSizeV100)
     out.Warning("record length " + Dec(length) + " is neither " + Dec(ar::kSize) + " nor " +
                 Dec(ar::kSizeV100));
-  if (slots > area_link::kMaxSlots)
+  if (walk.link_slots > area_link::kMaxSlots)
     out.Warning("more link slots than the programs hold (" + Dec(area_link::kMaxSlots) + ")");
-  if (first < fh::kSize) out.Warning("the first block starts inside the header");
+  if (walk.first < fh::kSize) out.Warning("the first block starts inside the header");
 
-  std::vector<Block> blocks;
-  if (block_size == 0) {
+  if (walk.block_size == 0) {
     out.Warning("blocks of 0 bytes: no area can be read");
     out.Field("areas", "0");
-    return blocks;
+    return {};
   }
-  for (std::size_t at = first; at < size; at += block_size) {
-    const RecordReader block = Slice(source.bytes, at, block_size);
-    const RecordReader record = Slice(source.bytes, at, length);
-    const std::size_t n = blocks.size() + 1;
-    blocks.push_back({at, record.Text(ar::kTag)});
-    Printer::Section section(out, "area " + Dec(n) + " at offset " + Dec(at));
-    if (block.size() < block_size)
-      out.Warning("block cut short: " + Dec(block.size()) + " of " + Dec(block_size) +
+  for (std::size_t b = 0; b < walk.blocks.size(); ++b) {
+    const std::size_t at = walk.blocks[b].offset;
+    const RecordReader block = Slice(source.bytes, at, walk.block_size);
+    Printer::Section section(out, "area " + Dec(b + 1) + " at offset " + Dec(at));
+    if (!walk.blocks[b].complete)
+      out.Warning("block cut short: " + Dec(block.size()) + " of " + Dec(walk.block_size) +
                   " bytes, the rest read as zeros");
-    PrintRecord(record, length, out);
-    PrintLinks(block, length, slots, out);
+    PrintRecord(Slice(source.bytes, at, length), length, out);
+    PrintLinks(block, length, walk.link_slots, out);
   }
-  out.Field("areas", Dec(blocks.size()));
-  return blocks;
+  out.Field("areas", Dec(walk.blocks.size()));
+  return std::move(walk.blocks);
 }
 
 /// Prints the index entries; with the blocks known, checks each against them.
-void PrintIndex(const std::vector<std::uint8_t>& index, const std::vector<Block>* blocks,
+void PrintIndex(const std::vector<std::uint8_t>& index, const std::vector<AreaBlock>* blocks,
                 Printer& out) {
   const std::size_t count = index.size() / ie::kSize;
   if (index.size() % ie::kSize != 0)
@@ -130,48 +111,38 @@ void PrintIndex(const std::vector<std::uint8_t>& index, const std::vector<Block>
                 Dec(ie::kSize) + " bytes");
   if (count > ie::kMaxEntries)
     out.Warning("more than " + Dec(ie::kMaxEntries) + " entries: the converters refuse this index");
-  std::map<std::size_t, std::size_t> block_at;  // offset -> block number
-  if (blocks)
-    for (std::size_t b = 0; b < blocks->size(); ++b) block_at[(*blocks)[b].offset] = b + 1;
-  std::map<std::size_t, std::size_t> entry_of_block;
-
-  for (std::size_t i = 0; i < count; ++i) {
-    const RecordReader entry(index.data() + i * ie::kSize, ie::kSize);
-    const std::uint32_t crc = entry.Get(ie::kTagCrc);
-    const std::uint32_t offset = entry.Get(ie::kOffset);
+  const AreaIndexCheck check = CheckAreaIndex(index, blocks);
+  for (std::size_t i = 0; i < check.entries.size(); ++i) {
+    const AreaIndexEntry& e = check.entries[i];
     const std::string name = "entry " + Dec(i + 1);
-    const std::string text = "number " + Dec(entry.Get(ie::kNumber)) + ", offset " + Dec(offset);
-    const std::string crc_text = "CRC " + Hex(crc, 8);
+    const std::string text = "number " + Dec(e.number) + ", offset " + Dec(e.offset);
+    const std::string crc_text = "CRC " + Hex(e.crc, 8);
     if (!blocks) {
       out.Field(name, text + ", " + crc_text);
       continue;
     }
-    const auto found = block_at.find(offset);
-    if (found == block_at.end()) {
+    if (!e.block) {
       out.Field(name, text + ", " + crc_text);
-      out.Warning(name + ": offset " + Dec(offset) + " is not the start of an area block");
+      out.Warning(name + ": offset " + Dec(e.offset) + " is not the start of an area block");
       continue;
     }
-    const Block& block = (*blocks)[found->second - 1];
-    const std::uint32_t expected = UpperCrc32(block.tag);
-    out.Field(name, text + " = area " + Dec(found->second) + " " + Quoted(block.tag) + ", " +
-                        crc_text + (expected == crc ? " ok" : " wrong"));
-    if (expected != crc)
-      out.Warning(name + ": CRC " + Hex(crc, 8) + " stored, the tag gives " + Hex(expected, 8));
-    const auto [earlier, fresh] = entry_of_block.emplace(found->second, i + 1);
-    if (!fresh) out.Warning(name + ": the same area as entry " + Dec(earlier->second));
+    const bool ok = e.expected_crc == e.crc;
+    out.Field(name, text + " = area " + Dec(*e.block) + " " + Quoted((*blocks)[*e.block - 1].tag) +
+                        ", " + crc_text + (ok ? " ok" : " wrong"));
+    if (!ok)
+      out.Warning(name + ": CRC " + Hex(e.crc, 8) + " stored, the tag gives " +
+                  Hex(e.expected_crc, 8));
+    if (e.same_as) out.Warning(name + ": the same area as entry " + Dec(*e.same_as));
   }
   out.Field("entries", Dec(count));
-  if (!blocks) return;
-  for (std::size_t b = 0; b < blocks->size(); ++b)
-    if (!entry_of_block.count(b + 1))
-      out.Warning("area " + Dec(b + 1) + " " + Quoted((*blocks)[b].tag) + " has no index entry");
+  for (const std::size_t b : check.unindexed)
+    out.Warning("area " + Dec(b) + " " + Quoted((*blocks)[b - 1].tag) + " has no index entry");
 }
 
 }  // namespace
 
 void DumpAreaFile(const Source& source, Printer& out) {
-  const std::vector<Block> blocks = PrintBlocks(source, out);
+  const std::vector<AreaBlock> blocks = PrintBlocks(source, out);
   const std::string index_path = source.Beside("AREAFILE.VXX");
   const auto index = source.ReadBeside("AREAFILE.VXX");
   if (!index) {

@@ -1,21 +1,13 @@
-#include <map>
-
-#include "common/crc.h"
 #include "formats/area_file.h"
 #include "vxdump/bit_names.h"
+#include "vxdump/decoded.h"
 #include "vxdump/json_view.h"
 
 namespace vx::dump {
 namespace ar = area_record;
-namespace fh = area_file_header;
 namespace ie = area_index_entry;
 
 namespace {
-
-struct Block {
-  std::size_t offset = 0;
-  std::string tag;
-};
 
 Json Record(const RecordReader& record, std::size_t length) {
   const std::uint8_t group = record.Get(ar::kGroup);
@@ -44,61 +36,43 @@ Json Record(const RecordReader& record, std::size_t length) {
 
 Json Links(const RecordReader& block, std::size_t record_length, std::size_t slots) {
   Json list = Json::array();
-  for (std::size_t k = 0; k < slots; ++k) {
-    const std::size_t at = record_length + k * area_link::kSize;
-    if (at >= block.size()) break;
-    const RecordReader slot(block.bytes().subspan(at));
-    const FidoAddress address = slot.Address(area_link::kAddress);
-    const std::uint8_t extra = slot.Byte(area_link::kSize - 1);
-    if (address == FidoAddress{} && extra == 0) continue;
-    list.push_back(Json{{"slot", k + 1}, {"address", JsonAddress(address)}, {"extra_byte", extra}});
-  }
+  for (const AreaLink& link : AreaLinks(block, record_length, slots))
+    list.push_back(Json{
+        {"slot", link.slot}, {"address", JsonAddress(link.address)}, {"extra_byte", link.extra}});
   return list;
 }
 
-Json Blocks(const Source& source, std::vector<Block>* blocks) {
-  const RecordReader file = source.Reader();
-  const std::size_t size = source.bytes.size();
-  const std::size_t first = file.Get(fh::kFirstBlock);
-  const std::size_t length = file.Get(fh::kRecordLength);
-  const std::size_t slots = file.Get(fh::kLinkSlots);
-  const std::size_t block_size = length + slots * area_link::kSize;
+Json Blocks(const Source& source, std::vector<AreaBlock>* blocks) {
+  AreaFileWalk walk = WalkAreaFile(source);
   Json areas = Json::array();
-  if (block_size != 0) {
-    for (std::size_t at = first; at < size; at += block_size) {
-      const RecordReader block = Slice(source.bytes, at, block_size);
-      const RecordReader record = Slice(source.bytes, at, length);
-      blocks->push_back({at, record.Text(ar::kTag)});
-      Json area{{"number", blocks->size()}, {"offset", at}, {"complete", block.size() == block_size}};
-      JsonMerge(area, Record(record, length));
-      area["links"] = Links(block, length, slots);
-      areas.push_back(std::move(area));
-    }
+  for (std::size_t b = 0; b < walk.blocks.size(); ++b) {
+    const std::size_t at = walk.blocks[b].offset;
+    Json area{{"number", b + 1}, {"offset", at}, {"complete", walk.blocks[b].complete}};
+    JsonMerge(area, Record(Slice(source.bytes, at, walk.record_length), walk.record_length));
+    area["links"] = Links(Slice(source.bytes, at, walk.block_size), walk.record_length,
+                          walk.link_slots);
+    areas.push_back(std::move(area));
   }
-  return Json{{"header", Json{{"first_block", first}, {"record_length", length}, {"link_slots", slots}}},
+  *blocks = std::move(walk.blocks);
+  return Json{{"header", Json{{"first_block", walk.first},
+                              {"record_length", walk.record_length},
+                              {"link_slots", walk.link_slots}}},
               {"areas", std::move(areas)}};
 }
 
 /// The entries; with the blocks known, each checked against them.
-Json Index(const std::vector<std::uint8_t>& index, const std::vector<Block>* blocks) {
-  std::map<std::size_t, std::size_t> block_at;  // offset -> block number
-  if (blocks)
-    for (std::size_t b = 0; b < blocks->size(); ++b) block_at[(*blocks)[b].offset] = b + 1;
+Json Index(const std::vector<std::uint8_t>& index, const std::vector<AreaBlock>* blocks) {
   Json entries = Json::array();
-  for (std::size_t i = 0; i < index.size() / ie::kSize; ++i) {
-    const RecordReader entry(index.data() + i * ie::kSize, ie::kSize);
-    const std::uint32_t crc = entry.Get(ie::kTagCrc);
-    const std::uint32_t offset = entry.Get(ie::kOffset);
-    Json e{{"entry", i + 1}, {"number", entry.Get(ie::kNumber)}, {"offset", offset}, {"crc", crc}};
+  const AreaIndexCheck check = CheckAreaIndex(index, blocks);
+  for (std::size_t i = 0; i < check.entries.size(); ++i) {
+    const AreaIndexEntry& entry = check.entries[i];
+    Json e{{"entry", i + 1},
+           {"number", entry.number},
+           {"offset", entry.offset},
+           {"crc", entry.crc}};
     if (blocks) {
-      const auto found = block_at.find(offset);
-      if (found == block_at.end()) {
-        e["area"] = nullptr;
-        e["crc_ok"] = nullptr;
-      } else {
-        e["area"] = found->second;
-        e["crc_ok"] = UpperCrc32((*blocks)[found->second - 1].tag) == crc;
-      }
+      e["area"] = entry.block ? Json(*entry.block) : Json(nullptr);
+      e["crc_ok"] = entry.block ? Json(entry.expected_crc == entry.crc) : Json(nullptr);
     }
     entries.push_back(std::move(e));
   }
@@ -108,7 +82,7 @@ Json Index(const std::vector<std::uint8_t>& index, const std::vector<Block>* blo
 }  // namespace
 
 Json JsonAreaFile(const Source& source) {
-  std::vector<Block> blocks;
+  std::vector<AreaBlock> blocks;
   Json out = Blocks(source, &blocks);
   const auto index = source.ReadBeside("AREAFILE.VXX");
   if (!index) {

@@ -4,6 +4,7 @@
 #include "formats/fd_sys.h"
 #include "formats/mailer_system.h"
 #include "formats/setup_fd.h"
+#include "vxdump/decoded.h"
 #include "vxdump/dumps.h"
 
 namespace vx::dump {
@@ -17,14 +18,13 @@ std::string Checksum(std::uint32_t stored, std::uint32_t expected) {
 }
 
 void PrintChecksums(const Source& source, Printer& out) {
-  const RecordReader record = source.Reader();
-  if (source.bytes.size() < ms::kSize) {
+  const auto sums = CheckMailerChecksums(source);
+  if (!sums) {
     out.Field("checksums", "not checked, the record is cut short");
     return;
   }
-  const std::uint8_t* bytes = source.bytes.data();
-  out.Field("header checksum", Checksum(record.Get(ms::kHeaderCrc), ms::HeaderCrcOf(bytes)));
-  out.Field("trailer checksum", Checksum(record.Get(ms::kTrailerCrc), ms::TrailerCrcOf(bytes)));
+  out.Field("header checksum", Checksum(sums->header_stored, sums->header_expected));
+  out.Field("trailer checksum", Checksum(sums->trailer_stored, sums->trailer_expected));
 }
 
 void PrintSystemPath(const RecordReader& record, Printer& out) {
@@ -110,16 +110,12 @@ void DumpFdSys(const Source& source, Printer& out) {
   PrintCommon(source, out);
   const RecordReader record = source.Reader();
   PrintAddresses(record, fd_sys::kAddresses, 0, out);
+  const TenEntryTable table = ReadTenEntryTable(record);
   std::string present;
-  std::uint32_t mask = 0;
-  for (int n = 1; n <= fd_sys::kTenEntries; ++n) {
-    if (record.Byte(fd_sys::TenEntryOffset(n)) == 0) continue;
-    present += (present.empty() ? "" : " ") + Dec(n);
-    mask |= std::uint32_t{1} << (n - 1);
-  }
+  for (const int n : table.present) present += (present.empty() ? "" : " ") + Dec(n);
   out.Field("ten-entry table",
             (present.empty() ? "no entry present" : "entries " + present + " present") +
-                ", access mask " + Hex(mask, 8));
+                ", access mask " + Hex(table.mask, 8));
 }
 
 }  // namespace vx::dump

@@ -1,6 +1,7 @@
 #include "formats/fd_sys.h"
 #include "formats/mailer_system.h"
 #include "formats/setup_fd.h"
+#include "vxdump/decoded.h"
 #include "vxdump/json_view.h"
 
 namespace vx::dump {
@@ -33,13 +34,11 @@ Json Common(const Source& source) {
            {"signature", Json{{"present", signature == ms::kSignature}, {"bytes", JsonHex(signature)}}}};
   const std::uint16_t revision = record.Get(ms::kRevision);
   out["revision"] = Json{{"value", revision}, {"ok", revision == ms::kExpectedRevision}};
-  if (size < ms::kSize) {
+  if (const auto sums = CheckMailerChecksums(source))
+    out["checksums"] = Json{{"header", Checksum(sums->header_stored, sums->header_expected)},
+                            {"trailer", Checksum(sums->trailer_stored, sums->trailer_expected)}};
+  else
     out["checksums"] = nullptr;
-  } else {
-    const std::uint8_t* bytes = source.bytes.data();
-    out["checksums"] = Json{{"header", Checksum(record.Get(ms::kHeaderCrc), ms::HeaderCrcOf(bytes))},
-                            {"trailer", Checksum(record.Get(ms::kTrailerCrc), ms::TrailerCrcOf(bytes))}};
-  }
   const std::string path = record.Text(ms::kSystemPath);
   out["system_path"] = JsonText(path);
   out["system_path_terminated"] = path.size() < ms::kSystemPath.width;
@@ -66,14 +65,8 @@ Json JsonFdSys(const Source& source) {
   const RecordReader record = source.Reader();
   Json out = Common(source);
   out["addresses"] = Addresses(record, fd_sys::kAddresses, 0);
-  Json present = Json::array();
-  std::uint32_t mask = 0;
-  for (int n = 1; n <= fd_sys::kTenEntries; ++n) {
-    if (record.Byte(fd_sys::TenEntryOffset(n)) == 0) continue;
-    present.push_back(n);
-    mask |= std::uint32_t{1} << (n - 1);
-  }
-  out["ten_entry_table"] = Json{{"present", std::move(present)}, {"access_mask", mask}};
+  const TenEntryTable table = ReadTenEntryTable(record);
+  out["ten_entry_table"] = Json{{"present", table.present}, {"access_mask", table.mask}};
   return out;
 }
 

@@ -1,10 +1,9 @@
-#include <algorithm>
 #include <string>
 
 #include "common/text.h"
-#include "formats/config_ra.h"
 #include "formats/messages_ra.h"
 #include "vxdump/bit_names.h"
+#include "vxdump/decoded.h"
 #include "vxdump/dumps.h"
 
 namespace vx::dump {
@@ -79,35 +78,25 @@ void PrintVersion1(const RecordReader& r, Printer& out) {
 
 /// Whether the records are of the 1.x layout, and why.
 bool ChooseVersion1(const Source& source, Printer& out) {
-  if (source.ra_layout != RaLayout::kBySize) {
-    const bool v1 = source.ra_layout == RaLayout::kVersion1;
+  using By = RaLayoutChoice::By;
+  const RaLayoutChoice choice = ChooseRaLayout(source);
+  const bool v1 = choice.v1;
+  if (choice.by == By::kOption) {
     out.Field("layout", v1 ? "1.x, 128-byte records (--ra1)" : "2.x, 224-byte records (--ra2)");
     return v1;
   }
-  const std::size_t size = source.bytes.size();
-  const bool fits2 = size % ma::kSize == 0, fits1 = size % ma1::kSize == 0;
-  std::optional<bool> config_v1;
   std::string config_text;
-  if (const auto config = source.ReadBeside("CONFIG.RA")) {
-    const RecordReader c(*config);
-    config_v1 = c.Get(config_ra::kMajorVersion) == 1;
-    config_text = "CONFIG.RA beside it: v" + Dec(c.Get(config_ra::kMajorVersion)) + "." +
-                  Dec2(c.Get(config_ra::kMinorVersion));
-  }
-  bool v1 = false;
-  std::string why;
-  if (fits1 != fits2) {
-    v1 = fits1;
-    why = "by size";
-  } else if (config_v1) {
-    v1 = *config_v1;
-    why = "size fits " + std::string(fits1 ? "both" : "neither") + "; " + config_text;
-  } else {
-    why = "size fits " + std::string(fits1 ? "both" : "neither") + "; no CONFIG.RA beside it";
-  }
+  if (choice.config_major)
+    config_text = "CONFIG.RA beside it: v" + Dec(*choice.config_major) + "." +
+                  Dec2(static_cast<unsigned>(*choice.config_minor));
+  const std::string fits =
+      "size fits " + std::string(choice.fits1 ? "both" : "neither") + "; ";
+  const std::string why = choice.by == By::kSize     ? "by size"
+                          : choice.by == By::kConfig ? fits + config_text
+                                                     : fits + "no CONFIG.RA beside it";
   out.Field("layout",
             v1 ? "1.x, 128-byte records (" + why + ")" : "2.x, 224-byte records (" + why + ")");
-  if (fits1 != fits2 && config_v1 && *config_v1 != v1)
+  if (choice.by == By::kSize && choice.config_major && (*choice.config_major == 1) != v1)
     out.Warning(config_text + " asks for the other layout; try --ra1 or --ra2");
   return v1;
 }
@@ -117,20 +106,15 @@ bool ChooseVersion1(const Source& source, Printer& out) {
 void DumpMessagesRa(const Source& source, Printer& out) {
   const bool v1 = ChooseVersion1(source, out);
   const std::size_t length = v1 ? ma1::kSize : ma::kSize;
-  const MessageAreaRecord blank2 = BlankMessageArea();
-  const MessageAreaRecordV1 blank1 = BlankMessageAreaV1();
-  std::size_t records = 0, in_use = 0;
-  for (std::size_t at = 0; at < source.bytes.size(); at += length) {
-    ++records;
-    const RecordReader r = Slice(source.bytes, at, length);
-    const bool cut = r.size() < length;
-    const bool blank = !cut && (v1 ? std::equal(blank1.begin(), blank1.end(), r.bytes().begin())
-                                   : std::equal(blank2.begin(), blank2.end(), r.bytes().begin()));
-    if (blank) continue;
+  const std::vector<MessageAreaAt> records = WalkMessagesRa(source, v1);
+  std::size_t in_use = 0;
+  for (const MessageAreaAt& at : records) {
+    if (at.blank) continue;
     ++in_use;
-    Printer::Section section(
-        out, "record " + Dec(records) + " (board " + Dec(records) + ") at offset " + Dec(at));
-    if (cut)
+    const RecordReader r = Slice(source.bytes, at.offset, length);
+    Printer::Section section(out, "record " + Dec(at.number) + " (board " + Dec(at.number) +
+                                      ") at offset " + Dec(at.offset));
+    if (!at.complete)
       out.Warning("record cut short: " + Dec(r.size()) + " of " + Dec(length) +
                   " bytes, the rest read as zeros");
     if (v1)
@@ -138,7 +122,7 @@ void DumpMessagesRa(const Source& source, Printer& out) {
     else
       PrintVersion2(r, out);
   }
-  out.Field("records", Dec(records) + ", " + Dec(in_use) + " not blank");
+  out.Field("records", Dec(records.size()) + ", " + Dec(in_use) + " not blank");
 }
 
 }  // namespace vx::dump

@@ -1,9 +1,8 @@
-#include <algorithm>
 #include <optional>
 
-#include "formats/config_ra.h"
 #include "formats/messages_ra.h"
 #include "vxdump/bit_names.h"
+#include "vxdump/decoded.h"
 #include "vxdump/json_view.h"
 
 namespace vx::dump {
@@ -76,48 +75,41 @@ Json Version1(const RecordReader& r) {
   };
 }
 
-struct Layout {
-  bool v1 = false;
-  const char* chosen_by = "";
-};
-
-/// The text view's choice: the option, else the size when only one layout
-/// fits it, else CONFIG.RA beside the file, else 2.x.
-Layout ChooseLayout(const Source& source) {
-  if (source.ra_layout != RaLayout::kBySize)
-    return {source.ra_layout == RaLayout::kVersion1, "option"};
-  const std::size_t size = source.bytes.size();
-  const bool fits2 = size % ma::kSize == 0, fits1 = size % ma1::kSize == 0;
-  if (fits1 != fits2) return {fits1, "size"};
-  if (const auto config = source.ReadBeside("CONFIG.RA"))
-    return {RecordReader(*config).Get(config_ra::kMajorVersion) == 1, "CONFIG.RA"};
-  return {false, "default"};
+const char* ChosenBy(RaLayoutChoice::By by) {
+  switch (by) {
+    case RaLayoutChoice::By::kOption:
+      return "option";
+    case RaLayoutChoice::By::kSize:
+      return "size";
+    case RaLayoutChoice::By::kConfig:
+      return "CONFIG.RA";
+    case RaLayoutChoice::By::kDefault:
+      break;
+  }
+  return "default";
 }
 
 }  // namespace
 
 Json JsonMessagesRa(const Source& source) {
-  const Layout layout = ChooseLayout(source);
+  const RaLayoutChoice layout = ChooseRaLayout(source);
   const std::size_t length = layout.v1 ? ma1::kSize : ma::kSize;
-  const MessageAreaRecord blank2 = BlankMessageArea();
-  const MessageAreaRecordV1 blank1 = BlankMessageAreaV1();
-  std::size_t count = 0;
+  const std::vector<MessageAreaAt> walk = WalkMessagesRa(source, layout.v1);
   Json records = Json::array();
-  for (std::size_t at = 0; at < source.bytes.size(); at += length) {
-    ++count;
-    const RecordReader r = Slice(source.bytes, at, length);
-    const bool cut = r.size() < length;
-    const bool blank = !cut && (layout.v1 ? std::equal(blank1.begin(), blank1.end(), r.bytes().begin())
-                                          : std::equal(blank2.begin(), blank2.end(), r.bytes().begin()));
-    if (blank) continue;
-    Json record{{"record", count}, {"board", count}, {"offset", at}, {"complete", !cut}};
+  for (const MessageAreaAt& at : walk) {
+    if (at.blank) continue;
+    const RecordReader r = Slice(source.bytes, at.offset, length);
+    Json record{{"record", at.number},
+                {"board", at.number},
+                {"offset", at.offset},
+                {"complete", at.complete}};
     JsonMerge(record, layout.v1 ? Version1(r) : Version2(r));
     records.push_back(std::move(record));
   }
   return Json{{"layout", layout.v1 ? 1 : 2},
               {"record_size", length},
-              {"layout_chosen_by", layout.chosen_by},
-              {"record_count", count},
+              {"layout_chosen_by", ChosenBy(layout.by)},
+              {"record_count", walk.size()},
               {"records", std::move(records)}};
 }
 

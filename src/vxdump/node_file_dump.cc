@@ -1,13 +1,12 @@
-#include <map>
 #include <optional>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "common/text.h"
 #include "formats/node_file.h"
 #include "formats/setup_vx.h"
 #include "vxdump/bit_names.h"
+#include "vxdump/decoded.h"
 #include "vxdump/dumps.h"
 
 namespace vx::dump {
@@ -15,30 +14,6 @@ namespace nr = node_record;
 namespace ni = node_index_entry;
 
 namespace {
-
-struct NodeAt {
-  std::size_t offset = 0;
-  FidoAddress address;
-  bool removed = false;
-};
-
-/// The record length, from SETUP.VX beside the file when there is one
-/// (only the 1.00 layout is shorter), else from the file's size.
-std::size_t RecordLength(const Source& source,
-                         const std::optional<std::vector<std::uint8_t>>& setup, Printer& out) {
-  if (setup) {
-    const SetupVersion v = VersionOfSetup(*setup);
-    const std::size_t length = v.major == 1 && v.minor == 0 ? nr::kSizeV100 : nr::kSize;
-    out.Field("record length", Dec(length) + " (SETUP.VX beside it: version " + Dec(v.major) + "." +
-                                   Dec2(static_cast<unsigned>(v.minor)) + ")");
-    return length;
-  }
-  const std::size_t size = source.bytes.size();
-  const std::size_t length =
-      size % nr::kSize != 0 && size % nr::kSizeV100 == 0 ? nr::kSizeV100 : nr::kSize;
-  out.Field("record length", Dec(length) + " (by the file's size; no SETUP.VX beside it)");
-  return length;
-}
 
 std::string Status(std::uint16_t status) {
   if (status == nr::kStatusRemoved) return Hex(status, 4) + " (removed entry)";
@@ -79,22 +54,25 @@ void PrintRecord(const RecordReader& record, std::size_t length,
 
 std::vector<NodeAt> PrintRecords(const Source& source, Printer& out) {
   const auto setup = source.ReadBeside("SETUP.VX");
-  const std::size_t length = RecordLength(source, setup, out);
-  std::vector<NodeAt> nodes;
-  for (std::size_t at = 0; at < source.bytes.size(); at += length) {
-    const RecordReader record = Slice(source.bytes, at, length);
-    const NodeAt node{at, record.Address(nr::kAddress),
-                      record.Get(nr::kArchiveStatus) == nr::kStatusRemoved};
-    nodes.push_back(node);
-    Printer::Section section(out, "node " + Dec(nodes.size()) + " at offset " + Dec(at) +
+  NodeFileWalk walk = WalkNodeFile(source, setup);
+  const std::size_t length = walk.record_length;
+  if (const auto& v = walk.setup_version)
+    out.Field("record length", Dec(length) + " (SETUP.VX beside it: version " + Dec(v->major) +
+                                   "." + Dec2(static_cast<unsigned>(v->minor)) + ")");
+  else
+    out.Field("record length", Dec(length) + " (by the file's size; no SETUP.VX beside it)");
+  for (std::size_t n = 0; n < walk.nodes.size(); ++n) {
+    const NodeAt& node = walk.nodes[n];
+    const RecordReader record = Slice(source.bytes, node.offset, length);
+    Printer::Section section(out, "node " + Dec(n + 1) + " at offset " + Dec(node.offset) +
                                       (node.removed ? " (removed entry)" : ""));
-    if (record.size() < length)
+    if (!node.complete)
       out.Warning("record cut short: " + Dec(record.size()) + " of " + Dec(length) +
                   " bytes, the rest read as zeros");
     PrintRecord(record, length, setup, out);
   }
-  out.Field("nodes", Dec(nodes.size()));
-  return nodes;
+  out.Field("nodes", Dec(walk.nodes.size()));
+  return std::move(walk.nodes);
 }
 
 void PrintIndex(const std::vector<std::uint8_t>& index, const std::vector<NodeAt>* nodes,
@@ -105,43 +83,31 @@ void PrintIndex(const std::vector<std::uint8_t>& index, const std::vector<NodeAt
                 Dec(ni::kSize) + " bytes");
   if (index.size() > ni::kMaxFileSize)
     out.Warning("larger than " + Dec(ni::kMaxFileSize) + " bytes: more than the notify tool loads");
-  std::map<std::size_t, std::size_t> node_at;  // offset -> node number
-  if (nodes)
-    for (std::size_t n = 0; n < nodes->size(); ++n) node_at[(*nodes)[n].offset] = n + 1;
-  std::map<std::size_t, std::size_t> entry_of_node;
-  std::map<std::tuple<int, int, int, int>, std::size_t> entry_of_address;
-
-  for (std::size_t i = 0; i < count; ++i) {
-    const RecordReader entry(index.data() + i * ni::kSize, ni::kSize);
-    const FidoAddress address = entry.Address(ni::kAddress);
-    const std::uint32_t offset = entry.Get(ni::kOffset);
+  const NodeIndexCheck check = CheckNodeIndex(index, nodes);
+  for (std::size_t i = 0; i < check.entries.size(); ++i) {
+    const NodeIndexEntry& e = check.entries[i];
     const std::string name = "entry " + Dec(i + 1);
-    std::string text = Address(address) + ", offset " + Dec(offset);
-    const auto [first, fresh_address] = entry_of_address.emplace(
-        std::tuple(address.zone, address.net, address.node, address.point), i + 1);
+    std::string text = Address(e.address) + ", offset " + Dec(e.offset);
     if (!nodes) {
       out.Field(name, text);
-    } else if (const auto found = node_at.find(offset); found == node_at.end()) {
+    } else if (!e.node) {
       out.Field(name, text);
-      out.Warning(name + ": offset " + Dec(offset) + " is not the start of a node record");
+      out.Warning(name + ": offset " + Dec(e.offset) + " is not the start of a node record");
     } else {
-      const NodeAt& node = (*nodes)[found->second - 1];
-      const bool same = node.address == address;
-      out.Field(name, text + ", node " + Dec(found->second) + (same ? " ok" : " differs"));
-      if (!same) out.Warning(name + ": the record there is " + Address(node.address));
-      const auto [earlier, fresh] = entry_of_node.emplace(found->second, i + 1);
-      if (!fresh) out.Warning(name + ": the same record as entry " + Dec(earlier->second));
+      out.Field(name, text + ", node " + Dec(*e.node) + (e.address_ok ? " ok" : " differs"));
+      if (!e.address_ok)
+        out.Warning(name + ": the record there is " + Address((*nodes)[*e.node - 1].address));
+      if (e.same_record_as)
+        out.Warning(name + ": the same record as entry " + Dec(*e.same_record_as));
     }
-    if (!fresh_address)
-      out.Warning(name + ": the same address as entry " + Dec(first->second) +
+    if (e.same_address_as)
+      out.Warning(name + ": the same address as entry " + Dec(*e.same_address_as) +
                   ", which the lookup finds first");
   }
   out.Field("entries", Dec(count));
-  if (!nodes) return;
-  for (std::size_t n = 0; n < nodes->size(); ++n)
-    if (!entry_of_node.count(n + 1) && !(*nodes)[n].removed)
-      out.Warning("node " + Dec(n + 1) + " (" + Address((*nodes)[n].address) +
-                  ") has no index entry");
+  for (const std::size_t n : check.unindexed)
+    out.Warning("node " + Dec(n) + " (" + Address((*nodes)[n - 1].address) +
+                ") has no index entry");
 }
 
 }  // namespace

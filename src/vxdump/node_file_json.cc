@@ -1,9 +1,9 @@
-#include <map>
 #include <optional>
 
 #include "formats/node_file.h"
 #include "formats/setup_vx.h"
 #include "vxdump/bit_names.h"
+#include "vxdump/decoded.h"
 #include "vxdump/dumps.h"
 #include "vxdump/json_view.h"
 
@@ -43,18 +43,15 @@ Json Record(const RecordReader& record, std::size_t length,
   return out;
 }
 
-Json Index(const std::vector<std::uint8_t>& index, const std::map<std::size_t, FidoAddress>* nodes,
-           const std::map<std::size_t, std::size_t>* number_at) {
+Json Index(const std::vector<std::uint8_t>& index, const std::vector<NodeAt>* nodes) {
   Json entries = Json::array();
-  for (std::size_t i = 0; i < index.size() / ni::kSize; ++i) {
-    const RecordReader entry(index.data() + i * ni::kSize, ni::kSize);
-    const FidoAddress address = entry.Address(ni::kAddress);
-    const std::uint32_t offset = entry.Get(ni::kOffset);
-    Json e{{"entry", i + 1}, {"address", JsonAddress(address)}, {"offset", offset}};
+  const NodeIndexCheck check = CheckNodeIndex(index, nodes);
+  for (std::size_t i = 0; i < check.entries.size(); ++i) {
+    const NodeIndexEntry& entry = check.entries[i];
+    Json e{{"entry", i + 1}, {"address", JsonAddress(entry.address)}, {"offset", entry.offset}};
     if (nodes) {
-      const auto found = nodes->find(offset);
-      e["node"] = found == nodes->end() ? Json(nullptr) : Json(number_at->at(offset));
-      e["address_ok"] = found == nodes->end() ? Json(nullptr) : Json(found->second == address);
+      e["node"] = entry.node ? Json(*entry.node) : Json(nullptr);
+      e["address_ok"] = entry.node ? Json(entry.address_ok) : Json(nullptr);
     }
     entries.push_back(std::move(e));
   }
@@ -65,27 +62,17 @@ Json Index(const std::vector<std::uint8_t>& index, const std::map<std::size_t, F
 
 Json JsonNodeFile(const Source& source) {
   const auto setup = source.ReadBeside("SETUP.VX");
-  std::size_t length = nr::kSize;
-  if (setup) {
-    const SetupVersion v = VersionOfSetup(*setup);
-    length = v.major == 1 && v.minor == 0 ? nr::kSizeV100 : nr::kSize;
-  } else if (const std::size_t size = source.bytes.size();
-             size % nr::kSize != 0 && size % nr::kSizeV100 == 0) {
-    length = nr::kSizeV100;
-  }
+  const NodeFileWalk walk = WalkNodeFile(source, setup);
+  const std::size_t length = walk.record_length;
   Json out{{"record_length", length}, {"record_length_by", setup ? "SETUP.VX" : "size"}};
   Json nodes = Json::array();
-  std::map<std::size_t, FidoAddress> address_at;
-  std::map<std::size_t, std::size_t> number_at;
-  for (std::size_t at = 0; at < source.bytes.size(); at += length) {
-    const RecordReader record = Slice(source.bytes, at, length);
-    address_at[at] = record.Address(nr::kAddress);
-    number_at[at] = nodes.size() + 1;
-    Json node{{"number", nodes.size() + 1},
-              {"offset", at},
-              {"removed", record.Get(nr::kArchiveStatus) == nr::kStatusRemoved},
-              {"complete", record.size() == length}};
-    JsonMerge(node, Record(record, length, setup));
+  for (std::size_t n = 0; n < walk.nodes.size(); ++n) {
+    const NodeAt& at = walk.nodes[n];
+    Json node{{"number", n + 1},
+              {"offset", at.offset},
+              {"removed", at.removed},
+              {"complete", at.complete}};
+    JsonMerge(node, Record(Slice(source.bytes, at.offset, length), length, setup));
     nodes.push_back(std::move(node));
   }
   out["nodes"] = std::move(nodes);
@@ -95,11 +82,11 @@ Json JsonNodeFile(const Source& source) {
     return out;
   }
   Json checked{{"file", source.Beside("NODEFILE.VXX")}, {"size", index->size()}};
-  JsonMerge(checked, Index(*index, &address_at, &number_at));
+  JsonMerge(checked, Index(*index, &walk.nodes));
   out["index"] = std::move(checked);
   return out;
 }
 
-Json JsonNodeIndex(const Source& source) { return Index(source.bytes, nullptr, nullptr); }
+Json JsonNodeIndex(const Source& source) { return Index(source.bytes, nullptr); }
 
 }  // namespace vx::dump

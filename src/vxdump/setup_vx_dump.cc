@@ -3,6 +3,7 @@
 #include "common/text.h"
 #include "formats/setup_vx.h"
 #include "vxdump/bit_names.h"
+#include "vxdump/decoded.h"
 #include "vxdump/dumps.h"
 
 namespace vx::dump {
@@ -10,13 +11,7 @@ namespace sr = system_record;
 
 namespace {
 
-enum class Revision { kOldest, kMiddle, kCurrent };
-
-Revision RevisionBySize(std::size_t size) {
-  if (size == sr::kOldestSize) return Revision::kOldest;
-  if (size == sr::kMiddleSize) return Revision::kMiddle;
-  return Revision::kCurrent;
-}
+using Revision = SetupRevision;
 
 std::string MailerName(std::uint8_t mailer) {
   if (mailer == sr::kMailerFrontDoor) return "1 (FrontDoor)";
@@ -27,15 +22,10 @@ std::string MailerName(std::uint8_t mailer) {
 void PrintAkas(const RecordReader& setup, Revision revision, Printer& out) {
   const bool old = revision != Revision::kCurrent;
   Printer::Section section(out, old ? "AKAs (old table at offset 32)" : "AKAs");
-  const int count = old ? sr::kOldAkaCount : sr::kAkaCount;
-  int shown = 0;
-  for (int k = 1; k <= count; ++k) {
-    const FidoAddress aka = setup.Address(old ? sr::OldAka(k) : sr::Aka(k));
-    if (aka == FidoAddress{}) continue;
-    out.Field("AKA " + Dec(k), Address(aka));
-    ++shown;
-  }
-  if (shown == 0) out.Line("none");
+  const std::vector<NumberedAddress> akas = SetupAkas(setup, revision);
+  for (const NumberedAddress& aka : akas)
+    out.Field("AKA " + Dec(aka.number), Address(aka.address));
+  if (akas.empty()) out.Line("none");
 }
 
 void PrintAkaRules(const RecordReader& setup, Printer& out) {
@@ -102,7 +92,7 @@ SetupVersion VersionOfSetup(const std::vector<std::uint8_t>& bytes) {
 void DumpSetupVx(const Source& source, Printer& out) {
   const RecordReader setup = source.Reader();
   const std::size_t size = source.bytes.size();
-  const Revision revision = RevisionBySize(size);
+  const Revision revision = RevisionOfSetup(size);
   switch (revision) {
     case Revision::kOldest:
       out.Field("revision", "oldest (4930 bytes)");

@@ -1,5 +1,6 @@
 #include "formats/setup_vx.h"
 #include "vxdump/bit_names.h"
+#include "vxdump/decoded.h"
 #include "vxdump/dumps.h"
 #include "vxdump/json_view.h"
 
@@ -8,11 +9,11 @@ namespace sr = system_record;
 
 Json JsonSetupVx(const Source& source) {
   const RecordReader setup = source.Reader();
-  const std::size_t size = source.bytes.size();
-  const char* revision = size == sr::kOldestSize   ? "oldest"
-                         : size == sr::kMiddleSize ? "middle"
-                                                   : "current";
-  const bool old = size == sr::kOldestSize || size == sr::kMiddleSize;
+  const SetupRevision by_size = RevisionOfSetup(source.bytes.size());
+  const char* revision = by_size == SetupRevision::kOldest   ? "oldest"
+                         : by_size == SetupRevision::kMiddle ? "middle"
+                                                             : "current";
+  const bool old = by_size != SetupRevision::kCurrent;
   const SetupVersion version = VersionOfSetup(source.bytes);
   const std::uint8_t mailer = setup.Get(sr::kMailer);
 
@@ -34,11 +35,8 @@ Json JsonSetupVx(const Source& source) {
       {"akas_in_old_table", old},
   };
   Json akas = Json::array();
-  const int count = old ? sr::kOldAkaCount : sr::kAkaCount;
-  for (int k = 1; k <= count; ++k) {
-    const FidoAddress aka = setup.Address(old ? sr::OldAka(k) : sr::Aka(k));
-    if (aka != FidoAddress{}) akas.push_back(Json{{"number", k}, {"address", JsonAddress(aka)}});
-  }
+  for (const NumberedAddress& aka : SetupAkas(setup, by_size))
+    akas.push_back(Json{{"number", aka.number}, {"address", JsonAddress(aka.address)}});
   out["akas"] = std::move(akas);
   Json rules = Json::array();
   for (int i = 1; i <= sr::kAkaMatchRules; ++i) {

@@ -3,6 +3,7 @@
 #include "common/text.h"
 #include "formats/stored_msg.h"
 #include "vxdump/bit_names.h"
+#include "vxdump/decoded.h"
 #include "vxdump/dumps.h"
 
 namespace vx::dump {
@@ -30,38 +31,16 @@ void PrintHeader(const RecordReader& h, Printer& out) {
   out.Field("next reply", Dec(h.Get(sm::kNextReply)));
 }
 
-/// The text line by line: CR, CR LF and a lone LF each end a line; the text
-/// ends at its first NUL. Kludge lines keep their 0x01 shown as ^A.
+/// The text line by line; kludge lines keep their 0x01 shown as ^A.
 void PrintText(const std::vector<std::uint8_t>& bytes, Printer& out) {
-  std::size_t end = sm::kSize;
-  while (end < bytes.size() && bytes[end] != 0) ++end;
-  Printer::Section section(out, "text (" + Dec(end - sm::kSize) + " bytes)");
-  std::size_t cr_lf = 0, cr = 0, lf = 0;
-  std::string line;
-  bool open = false;
-  for (std::size_t i = sm::kSize; i < end; ++i) {
-    const auto c = static_cast<char>(bytes[i]);
-    if (c != '\r' && c != '\n') {
-      line += c;
-      open = true;
-      continue;
-    }
-    if (c == '\r' && i + 1 < end && bytes[i + 1] == '\n') {
-      ++cr_lf;
-      ++i;
-    } else {
-      ++(c == '\r' ? cr : lf);
-    }
-    out.Line("|" + Readable(line));
-    line.clear();
-    open = false;
-  }
-  if (open) out.Line("|" + Readable(line));
-  out.Field("line ends", Dec(cr_lf) + " CR LF, " + Dec(cr) + " CR, " + Dec(lf) + " LF" +
-                             (open ? ", last line without one" : ""));
-  if (end < bytes.size())
-    out.Field("after the text",
-              "NUL at byte " + Dec(end) + ", then " + Dec(bytes.size() - end - 1) + " more bytes");
+  const StoredMsgText text = SplitStoredMsgText(bytes);
+  Printer::Section section(out, "text (" + Dec(text.end - sm::kSize) + " bytes)");
+  for (const std::string& line : text.lines) out.Line("|" + Readable(line));
+  out.Field("line ends", Dec(text.cr_lf) + " CR LF, " + Dec(text.cr) + " CR, " + Dec(text.lf) +
+                             " LF" + (text.last_open ? ", last line without one" : ""));
+  if (text.end < bytes.size())
+    out.Field("after the text", "NUL at byte " + Dec(text.end) + ", then " +
+                                    Dec(bytes.size() - text.end - 1) + " more bytes");
 }
 
 }  // namespace

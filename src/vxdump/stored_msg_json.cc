@@ -1,5 +1,6 @@
 #include "formats/stored_msg.h"
 #include "vxdump/bit_names.h"
+#include "vxdump/decoded.h"
 #include "vxdump/json_view.h"
 
 namespace vx::dump {
@@ -12,38 +13,18 @@ Json Point(const RecordReader& h, Field<std::uint16_t> zone, Field<std::uint16_t
   return Json{{"zone", h.Get(zone)}, {"net", h.Get(net)}, {"node", h.Get(node)}, {"point", h.Get(point)}};
 }
 
-/// The text as the text view splits it: CR, CR LF and a lone LF each end a
-/// line; it ends at its first NUL.
 Json Text(const std::vector<std::uint8_t>& bytes) {
-  std::size_t end = sm::kSize;
-  while (end < bytes.size() && bytes[end] != 0) ++end;
-  std::size_t cr_lf = 0, cr = 0, lf = 0;
+  const StoredMsgText text = SplitStoredMsgText(bytes);
   Json lines = Json::array();
-  std::string line;
-  bool open = false;
-  for (std::size_t i = sm::kSize; i < end; ++i) {
-    const auto c = static_cast<char>(bytes[i]);
-    if (c != '\r' && c != '\n') {
-      line += c;
-      open = true;
-      continue;
-    }
-    if (c == '\r' && i + 1 < end && bytes[i + 1] == '\n') {
-      ++cr_lf;
-      ++i;
-    } else {
-      ++(c == '\r' ? cr : lf);
-    }
-    lines.push_back(JsonText(line));
-    line.clear();
-    open = false;
-  }
-  if (open) lines.push_back(JsonText(line));
-  Json out{{"size", end > sm::kSize ? end - sm::kSize : 0},
+  for (const std::string& line : text.lines) lines.push_back(JsonText(line));
+  Json out{{"size", text.end > sm::kSize ? text.end - sm::kSize : 0},
            {"lines", std::move(lines)},
-           {"line_ends", Json{{"cr_lf", cr_lf}, {"cr", cr}, {"lf", lf}, {"last_line_open", open}}}};
-  if (end < bytes.size())
-    out["after_text"] = Json{{"nul_at", end}, {"more_bytes", bytes.size() - end - 1}};
+           {"line_ends", Json{{"cr_lf", text.cr_lf},
+                              {"cr", text.cr},
+                              {"lf", text.lf},
+                              {"last_line_open", text.last_open}}}};
+  if (text.end < bytes.size())
+    out["after_text"] = Json{{"nul_at", text.end}, {"more_bytes", bytes.size() - text.end - 1}};
   else
     out["after_text"] = nullptr;
   return out;
